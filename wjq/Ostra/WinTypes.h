@@ -80,3 +80,13 @@ constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001Du);
 constexpr HRESULT STG_E_INVALIDFUNCTION = static_cast<HRESULT>(0x80030001u);
 // HRESULT_FROM_WIN32(ERROR_INVALID_USER_BUFFER): a read from a memory archive that has no buffer yet.
 constexpr HRESULT HRESULT_INVALID_USER_BUFFER = static_cast<HRESULT>(0x800706F8u);
+
+// --- Colours as GDI passes them (device contexts, thumbnails, grids): 0x00BBGGRR ---
+using COLORREF = DWORD;
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<COLORREF>((r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16));
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFFu); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFFu); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFFu); }
