@@ -80,3 +80,12 @@ constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001Du);
 constexpr HRESULT STG_E_INVALIDFUNCTION = static_cast<HRESULT>(0x80030001u);
 // HRESULT_FROM_WIN32(ERROR_INVALID_USER_BUFFER): a read from a memory archive that has no buffer yet.
 constexpr HRESULT HRESULT_INVALID_USER_BUFFER = static_cast<HRESULT>(0x800706F8u);
+
+// Archive and value types: the failures that archives, variants and arrays report.
+constexpr HRESULT HRESULT_HANDLE_EOF = static_cast<HRESULT>(0x80070026u);    // ERROR_HANDLE_EOF
+constexpr HRESULT HRESULT_INVALID_DATA = static_cast<HRESULT>(0x8007000Du);  // ERROR_INVALID_DATA
+constexpr HRESULT HRESULT_NEGATIVE_SEEK = static_cast<HRESULT>(0x80070083u); // ERROR_NEGATIVE_SEEK
+constexpr HRESULT DISP_E_TYPEMISMATCH = static_cast<HRESULT>(0x80020005u);
+constexpr HRESULT DISP_E_OVERFLOW = static_cast<HRESULT>(0x8002000Au);
+constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
+constexpr HRESULT DISP_E_ARRAYISLOCKED = static_cast<HRESULT>(0x8002000Du);
