@@ -80,3 +80,7 @@ constexpr HRESULT STG_E_WRITEFAULT = static_cast<HRESULT>(0x8003001Du);
 constexpr HRESULT STG_E_INVALIDFUNCTION = static_cast<HRESULT>(0x80030001u);
 // HRESULT_FROM_WIN32(ERROR_INVALID_USER_BUFFER): a read from a memory archive that has no buffer yet.
 constexpr HRESULT HRESULT_INVALID_USER_BUFFER = static_cast<HRESULT>(0x800706F8u);
+
+// Structured storage (platform/CompoundFile): a compound file whose header is sound but whose
+// directory or allocation tables are damaged.
+constexpr HRESULT STG_E_DOCFILECORRUPT = static_cast<HRESULT>(0x80030109u);
