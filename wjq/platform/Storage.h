@@ -10,6 +10,7 @@
 
 class CompoundFile;
 
+typedef struct _GsfInput GsfInput;
 typedef struct _GsfInfile GsfInfile;
 
 // One child of a storage as Storage::Children lists it.
@@ -52,7 +53,7 @@ private:
     Storage(std::shared_ptr<const CompoundFile> file, GsfInfile* infile, QString name);
     // Index of the child called name (exact first, then ignoring case), or -1. Lock held.
     int FindChild(const QString& name) const;
-    HRESULT OpenChild(const QString& name, bool wantStorage, void** child) const;
+    HRESULT OpenChild(const QString& name, bool wantStorage, GsfInput** child) const;
 
     std::shared_ptr<const CompoundFile> m_file;
     GsfInfile* m_infile; // owned (one reference)
