@@ -9,7 +9,7 @@
 namespace
 {
 
-Q_LOGGING_CATEGORY(lcStorage, "quillmark.storage")
+Q_LOGGING_CATEGORY(lcStorage, "quillmark.storage", QtWarningMsg)
 
 // Damaged job files are expected input (the hot folder meets them every day); the library's
 // complaints about them go to our debug log instead of stderr.
