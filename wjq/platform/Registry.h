@@ -90,7 +90,7 @@ public:
     RegKey AppKey();
     // The key of a section (a path below the application key such as "Print\Printer"). With
     // create false, an unopened key when it does not exist.
-    RegKey SectionKey(const QString& section, bool create);
+    RegKey SectionKey(const QString& section, bool create) const;
 
     // A REG_DWORD value of a section; defaultValue when missing or of another type.
     int GetProfileInt(const QString& section, const QString& entry, int defaultValue) const;

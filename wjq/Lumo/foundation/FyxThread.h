@@ -20,7 +20,8 @@ class thread
 public:
     // With bAutoDelete the object deletes itself as its thread ends (every task passes TRUE).
     explicit thread(BOOL bAutoDelete);
-    // Without auto-delete: asks a periodic loop to stop and joins the thread (unless called on it).
+    // Without auto-delete: asks the loop to stop and joins the thread (unless called on it). A
+    // derived object is already gone by then, so its owner joins before destroying it.
     virtual ~thread();
     thread(const thread&) = delete;
     thread& operator=(const thread&) = delete;
@@ -28,7 +29,8 @@ public:
     // Stores the period (INFINITE: a single pass), sets the gate when runNow is TRUE and starts the
     // thread. createFlags may hold CREATE_SUSPENDED (the thread waits for ResumeThread); stackSize
     // and security are accepted for the callers' sake and not used (threads get the default
-    // stack). Returns FALSE, and runs nothing, when the thread cannot be made or was started already.
+    // stack). Returns FALSE, and runs nothing, when the thread cannot be made or was started
+    // already; the object is then not deleted (the caller still owns it).
     BOOL Start(DWORD period = INFINITE, BOOL runNow = TRUE, DWORD createFlags = 0, UINT stackSize = 0,
                void* security = nullptr);
 
@@ -75,16 +77,17 @@ protected:
 
 private:
     static void Main(thread* self);
-    bool StopRequested() const { return m_stop.load(); }
 
-    std::thread m_thread;
+    // Setting an event is one step that touches the object only while the thread cannot have
+    // ended, which a flag and a wake-up in two steps would not be.
+    Event m_stopEvent{false, true};
+    std::thread m_thread; // without auto-delete only
     std::unique_ptr<Event> m_resume;
     std::function<void(int)> m_onExit;
     int m_startPriority = THREAD_PRIORITY_NORMAL;
     bool m_setPriority = false;
     int m_result = 0;
     std::atomic<bool> m_started{false};
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_running{false};
     std::atomic<int> m_exitCode{0};
 };
