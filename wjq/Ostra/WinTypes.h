@@ -222,3 +222,13 @@ constexpr HRESULT HRESULT_HANDLE_EOF = static_cast<HRESULT>(0x80070026u);    // 
 constexpr HRESULT HRESULT_INVALID_DATA = static_cast<HRESULT>(0x8007000Du);  // ERROR_INVALID_DATA
 constexpr HRESULT HRESULT_NEGATIVE_SEEK = static_cast<HRESULT>(0x80070083u); // ERROR_NEGATIVE_SEEK
 constexpr HRESULT DISP_E_ARRAYISLOCKED = static_cast<HRESULT>(0x8002000Du);
+
+// --- Colours as GDI passes them (device contexts, thumbnails, grids): 0x00BBGGRR ---
+using COLORREF = DWORD;
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<COLORREF>((r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16));
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFFu); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFFu); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFFu); }
