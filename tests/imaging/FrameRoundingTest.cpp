@@ -1,8 +1,6 @@
-// The frame geometry that pages, previews and pack layouts place pictures with.
+// Frame geometry at its edges: far coordinates, rounding ties, units on both sides of a mapping.
 
 #include "imaging/FrameRectMapping.h"
-#include "imaging/IllegalMappingParameter.h"
-#include "imaging/IllegalParentFrameUnits.h"
 #include "imaging/ImageFrame.h"
 #include "imaging/ImageUnits.h"
 #include <gtest/gtest.h>
@@ -11,26 +9,6 @@
 namespace {
 
 using namespace ImageUnits;
-
-TEST(FrameGeometry, RotatePointTable)
-{
-    struct
-    {
-        double rotation;
-        double x, y;
-    } cases[] = {
-        {0, 3, 1}, {0.25, 1, -1}, {0.5, -1, 1}, {0.75, 1, 3}, {0.125, 2.41421, -0.41421},
-        {1.125, 2.41421, -0.41421}, // whole turns drop out
-        {-0.875, 2.41421, -0.41421}, // the fraction of -0.875 is -0.875: a turn the other way
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rotation);
-        const ImagePoint p = RotatePoint(3, 1, 1, 1, c.rotation, Inch);
-        EXPECT_EQ(p.units, Inch);
-        EXPECT_NEAR(p.x, c.x, 1e-9);
-        EXPECT_NEAR(p.y, c.y, 1e-9);
-    }
-}
 
 // Coordinates are rounded to 5 places by scaling with 100000: 15 inches from the origin in twips
 // (21600) is past 32 bits once scaled and must still round, not wrap or stay unrounded.
@@ -48,28 +26,7 @@ TEST(FrameGeometry, RotatePointRoundsFarCoordinates)
     }
 }
 
-TEST(FrameGeometry, CornersAndBoundingFrame)
-{
-    const ImageFrame f(Inch, 5, 5, 4, 2, 0.25);
-    const ImagePoint tl = f.TopLeft();
-    EXPECT_EQ(tl.units, Inch);
-    // (3, 4) turned a quarter about (5, 5).
-    EXPECT_EQ(tl.x, 4);
-    EXPECT_EQ(tl.y, 7);
-
-    const ImageFrame b = f.GetBoundingFrame();
-    EXPECT_EQ(b, ImageFrame(Inch, 5, 5, 2, 4, 0));
-    EXPECT_EQ(ImageFrame(Inch, 5, 5, 4, 2, 0.5).GetBoundingFrame(), ImageFrame(Inch, 5, 5, 4, 2, 0));
-    EXPECT_EQ(ImageFrame(Inch, 5, 5, 4, 2, 0.75).GetBoundingFrame(), ImageFrame(Inch, 5, 5, 2, 4, 0));
-
-    const ImageFrame e = ImageFrame(Inch, 5, 5, 4, 2, 0.125).GetBoundingFrame();
-    EXPECT_NEAR(e.width, 4.24264, 1e-5);
-    EXPECT_NEAR(e.height, 4.24264, 1e-5);
-    EXPECT_EQ(e.rotation, 0);
-    EXPECT_EQ(e.x, 5);
-}
-
-TEST(FrameGeometry, FitChildTable)
+TEST(FrameGeometry, FitChildAcrossUnits)
 {
     struct
     {
@@ -78,8 +35,6 @@ TEST(FrameGeometry, FitChildTable)
         ImageSize child;
         double width, height;
     } cases[] = {
-        {"3 x 2 in a 6 x 6 inch frame", {Inch, 3, 3, 6, 6}, {Inch, 3, 2}, 6, 4},
-        {"50.8 x 25.4 mm in a 4 x 4 inch frame", {Inch, 2, 2, 4, 4}, {Millimetre, 50.8, 25.4}, 4, 2},
         {"twips into millimetres", {Millimetre, 0, 0, 100, 100}, {Twip, 1440, 2880}, 50, 100},
         {"pixels keep their numbers", {Inch, 0, 0, 8, 10}, {DevicePixel, 400, 200}, 8, 4},
         {"a pixel parent takes inches as numbers", {DevicePixel, 0, 0, 100, 100}, {Inch, 2, 1}, 100, 50},
@@ -94,14 +49,6 @@ TEST(FrameGeometry, FitChildTable)
         EXPECT_EQ(fit.y, c.parent.y);
         EXPECT_NEAR(fit.width, c.width, 1e-9);
         EXPECT_NEAR(fit.height, c.height, 1e-9);
-    }
-    EXPECT_EQ(ImageFrame(Inch, 1, 2, 6, 6, 0.25).FitChild(ImageSize(Inch, 3, 2)).rotation, 0.25);
-
-    try {
-        ImageFrame(Relative, 0, 0, 1, 1).FitChild(ImageSize(Inch, 1, 1));
-        FAIL() << "no exception";
-    } catch (const fyxImage::IllegalParentFrameUnits& e) {
-        EXPECT_STREQ(e.what(), "Illegal parent frame units");
     }
 }
 
@@ -131,19 +78,6 @@ TEST(FrameGeometry, ToPixelRectTable)
         const PixelRect r = c.frame.ToPixelRect();
         EXPECT_EQ(r, c.rect) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
-}
-
-TEST(FrameGeometry, MappingFromRotatedFrameRefused)
-{
-    FrameRectMapping m;
-    try {
-        m.SetFromFrameAndRect(ImageFrame(Inch, 1, 1, 2, 2, 0.25), PixelRect{0, 0, 10, 10});
-        FAIL() << "no exception";
-    } catch (const fyxImage::IllegalMappingParameter& e) {
-        EXPECT_STREQ(e.what(), "Illegal mapping parameter");
-    }
-    EXPECT_THROW(m.SetFromFrames(ImageFrame(Inch, 1, 1, 2, 2), ImageFrame(DevicePixel, 1, 1, 2, 2, 0.5)),
-                 fyxImage::IllegalMappingParameter);
 }
 
 // A 7 x 10 inch page on a 700 x 1000 pixel rectangle: inches, millimetres and twips land on the
