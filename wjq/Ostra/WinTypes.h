@@ -238,6 +238,9 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 // the wait results, time-outs and thread priorities of the synchronisation layer.
 constexpr LONG ERROR_BADDB = 1009;
 constexpr LONG ERROR_KEY_DELETED = 1018;
+// ---- Registry, synchronisation and threads (platform/Registry, platform/Event, fyx::thread) ----
+// Registry error codes beyond the ones above, value types as the registry stores them, and the
+// wait results, time-outs and thread priorities of the synchronisation layer.
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
