@@ -1,14 +1,14 @@
 #include "Lumo/print/CPacks.h"
 #include "Lumo/foundation/CMyException.h"
 #include "Lumo/print/CopyOnWrite.h"
+#include "Ostra/ArchiveMemory.h"
 #include "Ostra/ComError.h"
 #include "Ostra/Guid.h"
+#include "Ostra/ObjectID.h"
 #include "Ostra/Variant.h"
 #include "imaging/Frame.h"
 #include "imaging/ImageUnits.h"
 #include "imaging/Layout.h"
-#include "Ostra/ArchiveMemory.h"
-#include "Ostra/ObjectID.h"
 #include "platform/Registry.h"
 #include <QByteArray>
 #include <algorithm>
