@@ -303,3 +303,23 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// ---- Registry, synchronisation and threads (platform/Registry, platform/Event, fyx::thread) ----
+// Registry error codes beyond the ones above, value types as the registry stores them, and the
+// wait results, time-outs and thread priorities of the synchronisation layer.
+
+
+// Access rights as callers pass them when they open keys (our keys check none of them).
+using REGSAM = DWORD;
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_NOTIFY = 0x0010;
+constexpr REGSAM READ_CONTROL = 0x00020000;
+constexpr REGSAM KEY_READ = 0x00020019;
+constexpr REGSAM KEY_WRITE = 0x00020006;
+constexpr REGSAM KEY_ALL_ACCESS = 0x000F003F;
+
+
+// ---- end of registry, synchronisation and threads ----
