@@ -323,3 +323,8 @@ constexpr REGSAM KEY_ALL_ACCESS = 0x000F003F;
 
 
 // ---- end of registry, synchronisation and threads ----
+
+// --- Colours as GDI passes them (device contexts, thumbnails, grids): 0x00BBGGRR ---
+{
+    return static_cast<COLORREF>((r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16));
+}
