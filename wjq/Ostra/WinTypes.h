@@ -216,3 +216,9 @@ constexpr HRESULT RPC_E_CALL_REJECTED = static_cast<HRESULT>(0x80010001u);
 constexpr HRESULT RPC_E_SERVERFAULT = static_cast<HRESULT>(0x80010105u);
 constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 constexpr HRESULT RPC_E_WRONG_THREAD = static_cast<HRESULT>(0x8001010Eu);
+
+// Archive and value types: the failures that archives, variants and arrays report.
+constexpr HRESULT HRESULT_HANDLE_EOF = static_cast<HRESULT>(0x80070026u);    // ERROR_HANDLE_EOF
+constexpr HRESULT HRESULT_INVALID_DATA = static_cast<HRESULT>(0x8007000Du);  // ERROR_INVALID_DATA
+constexpr HRESULT HRESULT_NEGATIVE_SEEK = static_cast<HRESULT>(0x80070083u); // ERROR_NEGATIVE_SEEK
+constexpr HRESULT DISP_E_ARRAYISLOCKED = static_cast<HRESULT>(0x8002000Du);

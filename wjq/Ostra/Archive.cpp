@@ -1,0 +1,369 @@
+#include "Ostra/Archive.h"
+
+#include "Ostra/Guid.h"
+#include "Ostra/Windows1252.h"
+#include "platform/SystemMessage.h"
+
+#include <QByteArray>
+#include <bit>
+#include <cstring>
+#include <system_error>
+
+// ---------------------------------------------------------------------------------------------
+// Exceptions
+
+namespace {
+
+// The iostream category's text for code 1 on the system the records come from; the C++ library
+// here words it differently, so the suffix is written out rather than taken from the base.
+constexpr const char* kStreamErrorSuffix = ": iostream stream error";
+
+std::string ShownFileName(const char* file)
+{
+    if (!file)
+        return std::string();
+    const char* name = std::strrchr(file, '\\');
+    return name ? std::string(name + 1) : std::string(file);
+}
+
+std::string LocatedText(const std::string& message, const std::string& file, int line)
+{
+    return "Archive Exception [" + message + "]\n" + file + "(" + std::to_string(line) + ")" + kStreamErrorSuffix;
+}
+
+} // namespace
+
+std::string Archive::Exception::SystemText(HRESULT hr)
+{
+    std::string text = "Unknown error";
+    // Interface-specific codes from 0x200 up belong to whoever defined the interface; the system
+    // table would give an unrelated text for them.
+    const bool ownCode = HRESULT_FACILITY(hr) == FACILITY_ITF && HRESULT_CODE(hr) >= 0x200;
+    if (!ownCode) {
+        QByteArray found;
+        if (LookupSystemMessage(static_cast<DWORD>(hr), found))
+            text = found.toStdString();
+    }
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+Archive::Exception::Exception(HRESULT hr, const char* file, int line)
+    : Exception(hr, SystemText(hr), file, line)
+{
+}
+
+Archive::Exception::Exception(HRESULT hr, std::string message, const char* file, int line)
+    : std::ios_base::failure(LocatedText(message, ShownFileName(file), line), std::make_error_code(std::io_errc::stream)),
+      m_hr(hr), m_message(std::move(message)), m_file(ShownFileName(file)), m_line(line),
+      m_text(LocatedText(m_message, m_file, line))
+{
+}
+
+Archive::Exception::Exception(HRESULT hr, std::string message)
+    : std::ios_base::failure(message, std::make_error_code(std::io_errc::stream)),
+      m_hr(hr), m_message(std::move(message)), m_line(0), m_text(m_message + kStreamErrorSuffix)
+{
+}
+
+Archive::EndOfFile::EndOfFile()
+    : Exception(HRESULT_HANDLE_EOF, "End of file")
+{
+}
+
+Archive::EndOfFile::EndOfFile(const char* file, int line)
+    : Exception(HRESULT_HANDLE_EOF, "End of file", file, line)
+{
+}
+
+Archive::BadSchema::BadSchema(const char* file, int line)
+    : Exception(HRESULT_INVALID_DATA, "Bad schema", file, line)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stream
+
+ULONGLONG Archive::Remaining()
+{
+    const LONG here = Seek(0, 1);
+    const LONG end = Seek(0, 2);
+    Seek(here, 0);
+    return end > here ? static_cast<ULONGLONG>(static_cast<LONGLONG>(end) - here) : 0;
+}
+
+unsigned Archive::Truncate()
+{
+    return SetSize(static_cast<unsigned>(Seek(0, 1)));
+}
+
+unsigned Archive::Clear()
+{
+    return SetSize(static_cast<unsigned>(Seek(0, 0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixed-size values
+
+Archive& Archive::ReadExact(void* buffer, unsigned size)
+{
+    if (Read(buffer, size) != size)
+        throw EndOfFile();
+    return *this;
+}
+
+namespace {
+
+template <typename T>
+T Unpack(const BYTE* b)
+{
+    using U = std::make_unsigned_t<T>;
+    U v = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        v = static_cast<U>(v | static_cast<U>(b[i]) << (8 * i));
+    return static_cast<T>(v);
+}
+
+template <typename T>
+void Pack(T value, BYTE* b)
+{
+    using U = std::make_unsigned_t<T>;
+    const U v = static_cast<U>(value);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        b[i] = static_cast<BYTE>(v >> (8 * i));
+}
+
+template <typename T>
+void ReadLE(Archive& ar, T& value)
+{
+    BYTE b[sizeof(T)];
+    ar.ReadExact(b, sizeof b);
+    value = Unpack<T>(b);
+}
+
+template <typename T>
+void WriteLE(Archive& ar, T value)
+{
+    BYTE b[sizeof(T)];
+    Pack(value, b);
+    ar.Write(b, sizeof b);
+}
+
+} // namespace
+
+Archive& Archive::ReadByte(BYTE& value)
+{
+    return ReadExact(&value, 1);
+}
+
+Archive& Archive::ReadByte(char& value)
+{
+    BYTE b;
+    ReadExact(&b, 1);
+    value = static_cast<char>(b);
+    return *this;
+}
+
+Archive& Archive::ReadBool(bool& value)
+{
+    BYTE b;
+    ReadExact(&b, 1);
+    value = b != 0;
+    return *this;
+}
+
+Archive& Archive::ReadInt16(std::int16_t& value) { ReadLE(*this, value); return *this; }
+Archive& Archive::ReadInt16(WORD& value) { ReadLE(*this, value); return *this; }
+Archive& Archive::ReadInt32(LONG& value) { ReadLE(*this, value); return *this; }
+Archive& Archive::ReadInt32(DWORD& value) { ReadLE(*this, value); return *this; }
+Archive& Archive::ReadInt64(LONGLONG& value) { ReadLE(*this, value); return *this; }
+Archive& Archive::ReadInt64(ULONGLONG& value) { ReadLE(*this, value); return *this; }
+
+Archive& Archive::ReadInt32(float& value)
+{
+    DWORD bits;
+    ReadLE(*this, bits);
+    value = std::bit_cast<float>(bits);
+    return *this;
+}
+
+Archive& Archive::ReadInt64(double& value)
+{
+    ULONGLONG bits;
+    ReadLE(*this, bits);
+    value = std::bit_cast<double>(bits);
+    return *this;
+}
+
+Archive& Archive::ReadGuid(Guid& value)
+{
+    BYTE b[16];
+    ReadExact(b, sizeof b);
+    value = Guid::FromBytes(b);
+    return *this;
+}
+
+Archive& Archive::WriteByte(BYTE value)
+{
+    Write(&value, 1);
+    return *this;
+}
+
+Archive& Archive::WriteBool(bool value) { return WriteByte(value ? 1 : 0); }
+Archive& Archive::WriteInt16(std::int16_t value) { WriteLE(*this, value); return *this; }
+Archive& Archive::WriteInt16(WORD value) { WriteLE(*this, value); return *this; }
+Archive& Archive::WriteInt32(LONG value) { WriteLE(*this, value); return *this; }
+Archive& Archive::WriteInt32(DWORD value) { WriteLE(*this, value); return *this; }
+Archive& Archive::WriteInt32(float value) { WriteLE(*this, std::bit_cast<DWORD>(value)); return *this; }
+Archive& Archive::WriteInt64(LONGLONG value) { WriteLE(*this, value); return *this; }
+Archive& Archive::WriteInt64(ULONGLONG value) { WriteLE(*this, value); return *this; }
+Archive& Archive::WriteInt64(double value) { WriteLE(*this, std::bit_cast<ULONGLONG>(value)); return *this; }
+
+Archive& Archive::WriteGuid(const Guid& value)
+{
+    const auto bytes = value.ToBytes();
+    Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return *this;
+}
+
+WORD Archive::ReadSchema()
+{
+    WORD schema;
+    ReadInt16(schema);
+    return schema;
+}
+
+Archive& Archive::WriteSchema(WORD schema)
+{
+    return WriteInt16(schema);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Strings and blobs
+
+LONGLONG Archive::ReadStringLength()
+{
+    BYTE first;
+    ReadByte(first);
+    if (first != 0xFF)
+        return first;
+    WORD word;
+    ReadInt16(word);
+    if (word == 0xFFFE)
+        return StringLengthUnicode;
+    if (word != 0xFFFF)
+        return word;
+    DWORD length;
+    ReadInt32(length);
+    return length;
+}
+
+Archive& Archive::WriteStringLength(unsigned length)
+{
+    if (length < 0xFF)
+        return WriteByte(static_cast<BYTE>(length));
+    WriteByte(0xFF);
+    if (length < 0xFFFE)
+        return WriteInt16(static_cast<WORD>(length));
+    WriteInt16(WORD(0xFFFF));
+    return WriteInt32(static_cast<DWORD>(length));
+}
+
+namespace {
+
+// Lengths of 0x80000000 and more never come from a writer of ours: the text types hold fewer.
+constexpr LONGLONG kMaxStringLength = 0x7FFFFFFF;
+
+} // namespace
+
+Archive& Archive::ReadString(CString& value)
+{
+    LONGLONG length = ReadStringLength();
+    if (length == StringLengthUnicode) {
+        length = ReadStringLength();
+        if (length == StringLengthUnicode || length > kMaxStringLength)
+            ARCHIVE_THROW_BAD_SCHEMA();
+        if (length == 0) {
+            value.clear();
+            return *this;
+        }
+        const ULONGLONG bytes = static_cast<ULONGLONG>(length) * 2;
+        if (bytes > Remaining())
+            ARCHIVE_THROW_END_OF_FILE();
+        CString text(static_cast<int>(length), Qt::Uninitialized);
+        if (Read(text.data(), static_cast<unsigned>(bytes)) != bytes)
+            ARCHIVE_THROW_END_OF_FILE();
+        // The units were stored little-endian.
+        if constexpr (std::endian::native == std::endian::big) {
+            for (QChar& c : text)
+                c = QChar(static_cast<ushort>(c.unicode() >> 8 | c.unicode() << 8));
+        }
+        value = std::move(text);
+        return *this;
+    }
+    if (length > kMaxStringLength)
+        ARCHIVE_THROW_BAD_SCHEMA();
+    if (length == 0) {
+        value.clear();
+        return *this;
+    }
+    if (static_cast<ULONGLONG>(length) > Remaining())
+        ARCHIVE_THROW_END_OF_FILE();
+    QByteArray bytes(static_cast<int>(length), Qt::Uninitialized);
+    if (Read(bytes.data(), static_cast<unsigned>(length)) != static_cast<unsigned>(length))
+        ARCHIVE_THROW_END_OF_FILE();
+    value = Windows1252::Decode(bytes);
+    return *this;
+}
+
+Archive& Archive::WriteString(const CString& value)
+{
+    if (value.isEmpty())
+        return WriteByte(0);
+    const int length = value.size();
+    QByteArray narrow(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i) {
+        const ushort c = value[i].unicode();
+        if (c >= 0x80) {
+            WriteByte(0xFF);
+            WriteInt16(WORD(0xFFFE));
+            WriteStringLength(static_cast<unsigned>(length));
+            QByteArray wide(length * 2, Qt::Uninitialized);
+            for (int k = 0; k < length; ++k) {
+                const ushort u = value[k].unicode();
+                wide[2 * k] = static_cast<char>(u & 0xFF);
+                wide[2 * k + 1] = static_cast<char>(u >> 8);
+            }
+            Write(wide.constData(), static_cast<unsigned>(wide.size()));
+            return *this;
+        }
+        narrow[i] = static_cast<char>(c);
+    }
+    WriteStringLength(static_cast<unsigned>(length));
+    Write(narrow.constData(), static_cast<unsigned>(length));
+    return *this;
+}
+
+Archive& Archive::ReadBlob(QByteArray& value)
+{
+    DWORD size;
+    ReadInt32(size);
+    if (size > static_cast<DWORD>(kMaxStringLength))
+        ARCHIVE_THROW_BAD_SCHEMA();
+    if (size > Remaining())
+        ARCHIVE_THROW_END_OF_FILE();
+    QByteArray bytes(static_cast<int>(size), Qt::Uninitialized);
+    if (size && Read(bytes.data(), size) != size)
+        ARCHIVE_THROW_END_OF_FILE();
+    value = std::move(bytes);
+    return *this;
+}
+
+Archive& Archive::WriteBlob(const QByteArray& value)
+{
+    WriteInt32(static_cast<DWORD>(value.size()));
+    if (!value.isEmpty())
+        Write(value.constData(), static_cast<unsigned>(value.size()));
+    return *this;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A structured-storage (compound) file opened for reading. The whole file is read into memory when
+// it is opened, so a client that rewrites or truncates the file meanwhile cannot disturb us. The
+// storage library is not thread-safe: every storage and stream of one file shares the file's lock,
+// and they keep the file alive for as long as they live.
+
+#include "Ostra/WinTypes.h"
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class Storage;
+
+typedef struct _GsfInput GsfInput;
+typedef struct _GsfInfile GsfInfile;
+
+class CompoundFile : public std::enable_shared_from_this<CompoundFile>
+{
+public:
+    ~CompoundFile();
+    CompoundFile(const CompoundFile&) = delete;
+    CompoundFile& operator=(const CompoundFile&) = delete;
+
+    // Opens the compound file at path. Returns S_OK and sets file, or STG_E_FILENOTFOUND,
+    // STG_E_PATHNOTFOUND, STG_E_ACCESSDENIED, STG_E_READFAULT, E_OUTOFMEMORY, STG_E_INVALIDHEADER
+    // (not a compound file) or STG_E_DOCFILECORRUPT (a compound file whose structure is damaged).
+    static HRESULT Open(const QString& path, std::shared_ptr<CompoundFile>& file);
+
+    // Opens a compound file held in memory; the same results as Open without the file errors.
+    static HRESULT OpenBytes(std::vector<unsigned char> bytes, std::shared_ptr<CompoundFile>& file);
+
+    // The root storage.
+    std::shared_ptr<Storage> Root();
+
+    // The path given to Open (empty for OpenBytes).
+    const QString& Path() const { return m_path; }
+
+private:
+    friend class Storage;
+    friend class StorageStream;
+
+    CompoundFile() = default;
+    static HRESULT OpenData(std::vector<unsigned char>&& bytes, const QString& path, std::shared_ptr<CompoundFile>& file);
+
+    QString m_path;
+    std::vector<unsigned char> m_bytes; // outlives every input made over it (destroyed last)
+    mutable std::mutex m_lock;          // guards every call into the storage library for this file
+    GsfInput* m_input = nullptr;
+    GsfInfile* m_root = nullptr;
+};
