@@ -1,6 +1,8 @@
 #include "Ostra/Archive.h"
 
 #include "Ostra/Guid.h"
+#include "Ostra/SafeArray.h"
+#include "Ostra/Variant.h"
 #include "Ostra/Windows1252.h"
 #include "platform/SystemMessage.h"
 
@@ -365,5 +367,141 @@ Archive& Archive::WriteBlob(const QByteArray& value)
     WriteInt32(static_cast<DWORD>(value.size()));
     if (!value.isEmpty())
         Write(value.constData(), static_cast<unsigned>(value.size()));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// VARIANT and SAFEARRAY values
+
+Archive& Archive::ReadVariant(Variant& value)
+{
+    value.Clear();
+    WORD type;
+    ReadInt16(type);
+    if (type & VT_ARRAY) {
+        SafeArray array;
+        ReadSafeArray(array);
+        value = Variant(array);
+        return *this;
+    }
+    if (type & VT_BYREF)
+        ARCHIVE_THROW_BAD_SCHEMA();
+    switch (type) {
+    case VT_EMPTY:
+        return *this;
+    case VT_NULL:
+        value = Variant::Null();
+        return *this;
+    case VT_I2: {
+        std::int16_t v;
+        ReadInt16(v);
+        value = Variant(v);
+        return *this;
+    }
+    case VT_BOOL: {
+        std::int16_t v;
+        ReadInt16(v);
+        value = Variant(v != 0);
+        return *this;
+    }
+    case VT_I4: {
+        LONG v;
+        ReadInt32(v);
+        value = Variant(v);
+        return *this;
+    }
+    case VT_ERROR: {
+        LONG v;
+        ReadInt32(v);
+        value = Variant::FromError(v);
+        return *this;
+    }
+    case VT_R4: {
+        float v;
+        ReadInt32(v);
+        value = Variant(v);
+        return *this;
+    }
+    case VT_R8: {
+        double v;
+        ReadInt64(v);
+        value = Variant(v);
+        return *this;
+    }
+    case VT_DATE: {
+        double v;
+        ReadInt64(v);
+        value = Variant::FromDate(v);
+        return *this;
+    }
+    case VT_CY: {
+        DWORD low;
+        LONG high;
+        ReadInt32(low).ReadInt32(high);
+        value = Variant(Currency::FromParts(low, high));
+        return *this;
+    }
+    case VT_UI1: {
+        BYTE v;
+        ReadByte(v);
+        value = Variant(v);
+        return *this;
+    }
+    case VT_BSTR: {
+        DWORD size;
+        ReadInt32(size);
+        if (size == 0) {
+            value = Variant(Bstr());
+            return *this;
+        }
+        if (size > static_cast<DWORD>(kMaxStringLength))
+            ARCHIVE_THROW_BAD_SCHEMA();
+        if (size > Remaining())
+            ARCHIVE_THROW_END_OF_FILE();
+        Bstr text = Bstr::Allocate(size);
+        ReadExact(text.Data(), size);
+        value = Variant(text);
+        return *this;
+    }
+    default:
+        ARCHIVE_THROW_BAD_SCHEMA();
+    }
+}
+
+Archive& Archive::ReadSafeArray(SafeArray& out)
+{
+    WORD elementType;
+    DWORD dimensions;
+    ReadInt16(elementType).ReadInt32(dimensions);
+    // Each dimension takes 8 bytes of header: a count the data cannot hold is refused before
+    // the bounds are allocated.
+    if (static_cast<ULONGLONG>(dimensions) * 8 > Remaining())
+        ARCHIVE_THROW_END_OF_FILE();
+    std::vector<SafeArrayBound> bounds(dimensions);
+    for (SafeArrayBound& b : bounds)
+        ReadInt32(b.lowerBound).ReadInt32(b.count);
+
+    // Only the fixed-size types carry their elements; check that the data holds all of them
+    // before the array is made.
+    const unsigned size = SafeArray::FixedElementSize(elementType);
+    if (size) {
+        const ULONGLONG left = Remaining();
+        ULONGLONG bytes = size;
+        for (const SafeArrayBound& b : bounds) {
+            if (b.count && bytes > left / b.count)
+                ARCHIVE_THROW_END_OF_FILE();
+            bytes *= b.count;
+        }
+        if (bytes > left)
+            ARCHIVE_THROW_END_OF_FILE();
+    }
+    SafeArray array;
+    if (const HRESULT hr = SafeArray::Create(elementType, bounds, array); FAILED(hr))
+        ARCHIVE_THROW(hr);
+    // The runs of the first dimension, taken in order over the other dimensions, are the
+    // array's memory order, so the element data is one contiguous read.
+    if (size && array.DataSize())
+        ReadExact(array.Data(), static_cast<unsigned>(array.DataSize()));
+    out = std::move(array);
     return *this;
 }
