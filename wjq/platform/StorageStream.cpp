@@ -26,7 +26,7 @@ HRESULT StorageStream::Read(void* buffer, ULONG size, ULONG* read)
     if (size == 0 || m_position >= m_size)
         return S_OK;
     if (!buffer)
-        return E_POINTER;
+        return STG_E_INVALIDPOINTER;
     const ULONG count = static_cast<ULONG>(std::min<ULONGLONG>(size, m_size - m_position));
     {
         std::lock_guard<std::mutex> guard(m_file->m_lock);
@@ -95,7 +95,7 @@ HRESULT StorageStream::SetSize(ULONGLONG)
 HRESULT StorageStream::GetSize(ULONGLONG* size)
 {
     if (!size)
-        return E_POINTER;
+        return STG_E_INVALIDPOINTER;
     *size = m_size;
     return S_OK;
 }

@@ -19,7 +19,7 @@ public:
     StorageStream& operator=(const StorageStream&) = delete;
 
     // Reads up to size bytes from the position; *read gets the count. S_OK (also on a short read
-    // at the end), E_POINTER without a buffer, STG_E_READFAULT when the file's data is damaged.
+    // at the end), STG_E_INVALIDPOINTER without a buffer, STG_E_READFAULT when the file's data is damaged.
     HRESULT Read(void* buffer, ULONG size, ULONG* read) override;
     // STG_E_ACCESSDENIED: streams of a compound file are opened for reading only.
     HRESULT Write(const void* buffer, ULONG size, ULONG* written) override;

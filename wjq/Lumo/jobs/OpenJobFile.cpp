@@ -1,0 +1,62 @@
+#include "Lumo/jobs/OpenJobFile.h"
+
+#include <array>
+#include <atomic>
+#include <exception>
+#include <mutex>
+
+namespace
+{
+
+std::array<std::atomic<JobFileReader>, kJobFileKindCount> g_readers{};
+
+[[maybe_unused]] void Install(JobFileKind kind, JobFileReader reader)
+{
+    g_readers[static_cast<size_t>(kind)].store(reader);
+}
+
+// The readers that come with the program, one line per kind as it joins, in the form
+// Install(JobFileKind::PrintJob, ReadPrintJob). (Not through SetJobFileReader: that waits for this.)
+void InstallBuiltInReaders()
+{
+}
+
+void EnsureBuiltInReaders()
+{
+    static std::once_flag once;
+    std::call_once(once, InstallBuiltInReaders);
+}
+
+} // namespace
+
+JobFileReader SetJobFileReader(JobFileKind kind, JobFileReader reader)
+{
+    EnsureBuiltInReaders();
+    return g_readers[static_cast<size_t>(kind)].exchange(reader);
+}
+
+JobFileContents OpenJobFile(const CString& path)
+{
+    EnsureBuiltInReaders();
+    if (path.isEmpty())
+        return {};
+    for (size_t kind = 0; kind < g_readers.size(); ++kind)
+    {
+        const JobFileReader reader = g_readers[kind].load();
+        if (!reader)
+            continue;
+        JobFileContents contents;
+        try
+        {
+            contents = reader(path);
+        }
+        catch (...)
+        {
+            // Whatever a damaged file made a reader raise, it is not a job; nothing of it is kept.
+            contents = {};
+        }
+        if (contents.IsJob())
+            return contents;
+    }
+    return {};
+}
