@@ -1,5 +1,5 @@
 #include "LittleEndianBytes.h"
-#include "Lumo/print/ConvertUnits.h"
+#include "imaging/ImageUnits.h"
 #include "Lumo/print/CutLine.h"
 #include "Lumo/print/CutMarks.h"
 #include "Ostra/ArchiveMemory.h"

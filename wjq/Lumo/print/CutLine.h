@@ -5,6 +5,7 @@
 // written here field by field.
 
 #include "Lumo/print/CutList.h"
+#include "imaging/ImageFrame.h"
 
 class Archive;
 
@@ -27,6 +28,9 @@ public:
     // The next cut line of the list is an identical piece: the run prints once with its copies
     // multiplied.
     bool joined = false;
+
+    // The piece as a frame record for the imaging components.
+    ImageFrame GetFrame() const { return ImageFrame(units, x, y, width, height, rotation); }
 
     bool operator==(const CutLine&) const = default;
 

@@ -1,5 +1,5 @@
 #include "Lumo/print/CutMarks.h"
-#include "Lumo/print/ConvertUnits.h"
+#include "imaging/ImageUnits.h"
 #include "Lumo/print/CutLine.h"
 #include "Ostra/Archive.h"
 
