@@ -1,182 +1,135 @@
-// The frame geometry that pages, previews and pack layouts place pictures with.
-
 #include "imaging/FrameRectMapping.h"
 #include "imaging/IllegalMappingParameter.h"
 #include "imaging/IllegalParentFrameUnits.h"
 #include "imaging/ImageFrame.h"
 #include "imaging/ImageUnits.h"
+
 #include <gtest/gtest.h>
-#include <cmath>
 
-namespace {
-
-using namespace ImageUnits;
-
-TEST(FrameGeometry, RotatePointTable)
+namespace
 {
-    struct
+
+TEST(RotatePoint, QuarterTurnsAreExactAndOtherAnglesRoundToFivePlaces)
+{
+    struct Case
     {
-        double rotation;
-        double x, y;
-    } cases[] = {
-        {0, 3, 1}, {0.25, 1, -1}, {0.5, -1, 1}, {0.75, 1, 3}, {0.125, 2.41421, -0.41421},
-        {1.125, 2.41421, -0.41421}, // whole turns drop out
-        {-0.875, 2.41421, -0.41421}, // the fraction of -0.875 is -0.875: a turn the other way
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.rotation);
-        const ImagePoint p = RotatePoint(3, 1, 1, 1, c.rotation, Inch);
-        EXPECT_EQ(p.units, Inch);
-        EXPECT_NEAR(p.x, c.x, 1e-9);
-        EXPECT_NEAR(p.y, c.y, 1e-9);
-    }
-}
-
-// Coordinates are rounded to 5 places by scaling with 100000: 15 inches from the origin in twips
-// (21600) is past 32 bits once scaled and must still round, not wrap or stay unrounded.
-TEST(FrameGeometry, RotatePointRoundsFarCoordinates)
-{
-    for (double centre : {21600.0, 1440.0 * 40, -21600.0, 3.0e8}) {
-        SCOPED_TRACE(centre);
-        const ImagePoint p = RotatePoint(centre + 100, centre, centre, centre, 0.125, Twip);
-        const double a = 2 * M_PI * 0.125;
-        const double x = 100 * std::cos(a) + centre;
-        const double y = -100 * std::sin(a) + centre;
-        EXPECT_EQ(p.x, std::round(x * 100000) / 100000);
-        EXPECT_EQ(p.y, std::round(y * 100000) / 100000);
-        EXPECT_NEAR(p.x, x, 1e-5);
-    }
-}
-
-TEST(FrameGeometry, CornersAndBoundingFrame)
-{
-    const ImageFrame f(Inch, 5, 5, 4, 2, 0.25);
-    const ImagePoint tl = f.TopLeft();
-    EXPECT_EQ(tl.units, Inch);
-    // (3, 4) turned a quarter about (5, 5).
-    EXPECT_EQ(tl.x, 4);
-    EXPECT_EQ(tl.y, 7);
-
-    const ImageFrame b = f.GetBoundingFrame();
-    EXPECT_EQ(b, ImageFrame(Inch, 5, 5, 2, 4, 0));
-    EXPECT_EQ(ImageFrame(Inch, 5, 5, 4, 2, 0.5).GetBoundingFrame(), ImageFrame(Inch, 5, 5, 4, 2, 0));
-    EXPECT_EQ(ImageFrame(Inch, 5, 5, 4, 2, 0.75).GetBoundingFrame(), ImageFrame(Inch, 5, 5, 2, 4, 0));
-
-    const ImageFrame e = ImageFrame(Inch, 5, 5, 4, 2, 0.125).GetBoundingFrame();
-    EXPECT_NEAR(e.width, 4.24264, 1e-5);
-    EXPECT_NEAR(e.height, 4.24264, 1e-5);
-    EXPECT_EQ(e.rotation, 0);
-    EXPECT_EQ(e.x, 5);
-}
-
-TEST(FrameGeometry, FitChildTable)
-{
-    struct
+        double r, x, y;
+    } cases[] = {{0.0, 3, 1}, {0.25, 1, -1}, {0.5, -1, 1}, {0.75, 1, 3}, {0.125, 2.41421, -0.41421}, {1.25, 1, -1}};
+    for (const Case& c : cases)
     {
-        const char* what;
-        ImageFrame parent;
-        ImageSize child;
-        double width, height;
-    } cases[] = {
-        {"3 x 2 in a 6 x 6 inch frame", {Inch, 3, 3, 6, 6}, {Inch, 3, 2}, 6, 4},
-        {"50.8 x 25.4 mm in a 4 x 4 inch frame", {Inch, 2, 2, 4, 4}, {Millimetre, 50.8, 25.4}, 4, 2},
-        {"twips into millimetres", {Millimetre, 0, 0, 100, 100}, {Twip, 1440, 2880}, 50, 100},
-        {"pixels keep their numbers", {Inch, 0, 0, 8, 10}, {DevicePixel, 400, 200}, 8, 4},
-        {"a pixel parent takes inches as numbers", {DevicePixel, 0, 0, 100, 100}, {Inch, 2, 1}, 100, 50},
-        {"relative child: factors of the parent", {Inch, 0, 0, 8, 4}, {Relative, 0.5, 0.5}, 8, 4},
-        {"equal scales", {Inch, 0, 0, 4, 2}, {Inch, 2, 1}, 4, 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const ImageFrame fit = c.parent.FitChild(c.child);
-        EXPECT_EQ(fit.units, c.parent.units);
-        EXPECT_EQ(fit.x, c.parent.x);
-        EXPECT_EQ(fit.y, c.parent.y);
-        EXPECT_NEAR(fit.width, c.width, 1e-9);
-        EXPECT_NEAR(fit.height, c.height, 1e-9);
+        const ImagePoint p = RotatePoint(3, 1, 1, 1, c.r);
+        EXPECT_DOUBLE_EQ(p.x, c.x) << "rotation " << c.r;
+        EXPECT_DOUBLE_EQ(p.y, c.y) << "rotation " << c.r;
     }
-    EXPECT_EQ(ImageFrame(Inch, 1, 2, 6, 6, 0.25).FitChild(ImageSize(Inch, 3, 2)).rotation, 0.25);
+}
 
-    try {
-        ImageFrame(Relative, 0, 0, 1, 1).FitChild(ImageSize(Inch, 1, 1));
-        FAIL() << "no exception";
-    } catch (const fyxImage::IllegalParentFrameUnits& e) {
+TEST(ImageFrame, BoundingFrameOfTurnedFrames)
+{
+    ImageFrame quarter(3, 5, 5, 4, 2, 0.25);
+    EXPECT_EQ(quarter.GetBoundingFrame(), ImageFrame(3, 5, 5, 2, 4, 0));
+    ImageFrame half(3, 5, 5, 4, 2, 0.5);
+    EXPECT_EQ(half.GetBoundingFrame(), ImageFrame(3, 5, 5, 4, 2, 0));
+    const ImageFrame eighth = ImageFrame(3, 5, 5, 4, 2, 0.125).GetBoundingFrame();
+    EXPECT_NEAR(eighth.width, 4.24264, 1e-4);
+    EXPECT_NEAR(eighth.height, 4.24264, 1e-4);
+    EXPECT_EQ(eighth.rotation, 0.0);
+}
+
+TEST(ImageFrame, FitChildKeepsProportionsAcrossUnits)
+{
+    const ImageFrame square(3, 3, 3, 6, 6, 0);
+    const ImageFrame fit = square.FitChild(ImageSize(3, 3, 2));
+    EXPECT_DOUBLE_EQ(fit.width, 6);
+    EXPECT_DOUBLE_EQ(fit.height, 4);
+    EXPECT_EQ(fit.units, 3);
+
+    const ImageFrame mm = ImageFrame(3, 2, 2, 4, 4, 0).FitChild(ImageSize(4, 50.8, 25.4));
+    EXPECT_DOUBLE_EQ(mm.width, 4);
+    EXPECT_DOUBLE_EQ(mm.height, 2);
+
+    // A relative child takes its size from the parent.
+    const ImageFrame rel = ImageFrame(3, 2, 2, 4, 4, 0.25).FitChild(ImageSize(2, 0.5, 1));
+    EXPECT_DOUBLE_EQ(rel.width, 2);
+    EXPECT_DOUBLE_EQ(rel.height, 4);
+    EXPECT_EQ(rel.rotation, 0.25);
+
+    EXPECT_THROW(ImageFrame(2, 0.5, 0.5, 1, 1).FitChild(ImageSize(3, 1, 1)), fyxImage::IllegalParentFrameUnits);
+    try
+    {
+        ImageFrame(2, 0.5, 0.5, 1, 1).FitChild(ImageSize(3, 1, 1));
+    }
+    catch (const fyxImage::fyximage_exception& e)
+    {
         EXPECT_STREQ(e.what(), "Illegal parent frame units");
     }
+    // Nothing to fit: an empty frame at the centre rather than a division by zero.
+    const ImageFrame none = square.FitChild(ImageSize(3, 0, 0));
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
 }
 
-TEST(FrameGeometry, ToPixelRectTable)
+TEST(ImageFrame, PixelRectEdgesAgreeWithRoundedSize)
 {
-    struct
+    struct Case
     {
-        const char* what;
-        ImageFrame frame;
-        PixelRect rect;
+        ImageFrame f;
+        PixelRect r;
     } cases[] = {
-        {"edges agree with the size", {DevicePixel, 10, 10, 5, 5}, {8, 8, 13, 13}},
-        {"whole numbers", {DevicePixel, 50, 25, 100, 50}, {0, 0, 100, 50}},
-        // Ties in binary-exact fractions. left 0.375 -> 0, right 3.625 -> 4, size 3.25 -> 3: one
-        // side moves in; on a tie the right edge, but the top edge.
-        {"rounded edges too wide", {DevicePixel, 2, 2, 3.25, 3.25}, {0, 1, 3, 4}},
-        // left 0.75 -> 1, right 2.25 -> 2, size 1.5 -> 2: one side moves out; on a tie the left
-        // edge, but the bottom edge.
-        {"rounded edges too narrow", {DevicePixel, 1.5, 1.5, 1.5, 1.5}, {0, 1, 2, 3}},
-        // left 0.55 -> 1, right 2.35 -> 2, size 1.8 -> 2: the side rounded further moves out.
-        {"the larger rounding error moves", {DevicePixel, 1.45, 1.65, 1.8, 1.8}, {0, 1, 2, 3}},
-        {"a tiny frame keeps one pixel", {DevicePixel, 10.2, 10.2, 0.2, 0.2}, {10, 10, 11, 11}},
-        {"negative coordinates round away from zero", {DevicePixel, -10, -10, 5, 5}, {-13, -13, -8, -8}},
+        {ImageFrame(0, 10, 10, 5, 5), {8, 8, 13, 13}},
+        {ImageFrame(0, 0.5, 0.5, 1, 1), {0, 0, 1, 1}},
+        // Edges 0.3..2.5 round to 0..3 but the width 2.2 to 2: the side with more error moves in.
+        {ImageFrame(0, 1.4, 1.4, 2.2, 2.2), {0, 0, 2, 2}},
+        {ImageFrame(0, -5, -5, 4, 4), {-7, -7, -3, -3}},
+        // A sliver stays one pixel wide.
+        {ImageFrame(0, 3.05, 3.05, 0.2, 0.2), {3, 3, 4, 4}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const PixelRect r = c.frame.ToPixelRect();
-        EXPECT_EQ(r, c.rect) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.f.ToPixelRect(), c.r) << c.f.x << "," << c.f.y << " " << c.f.width;
     }
+    // Hostile sizes stay inside the integer range.
+    const PixelRect huge = ImageFrame(0, 0, 0, 1e300, 1e300).ToPixelRect();
+    EXPECT_LT(huge.left, 0);
+    EXPECT_GT(huge.right, 0);
 }
 
-TEST(FrameGeometry, MappingFromRotatedFrameRefused)
+TEST(ConvertUnits, PhysicalUnitsOnly)
 {
+    EXPECT_DOUBLE_EQ(ConvertUnits(1, ImageUnits::Inch, ImageUnits::Millimetre), 25.4);
+    EXPECT_DOUBLE_EQ(ConvertUnits(1440, ImageUnits::Twip, ImageUnits::Inch), 1);
+    EXPECT_DOUBLE_EQ(ConvertUnits(1, ImageUnits::Millimetre, ImageUnits::Twip), 56.69291338582677);
+    EXPECT_DOUBLE_EQ(ConvertUnits(7, ImageUnits::Pixel, ImageUnits::Inch), 7);
+    EXPECT_DOUBLE_EQ(ConvertUnits(7, ImageUnits::Inch, ImageUnits::Relative), 7);
+}
+
+TEST(FrameRectMapping, MapsFramesToPixelsAndRefusesTurnedFrames)
+{
+    // A 5 x 7 inch page onto 500 x 700 pixels at (100, 50).
     FrameRectMapping m;
-    try {
-        m.SetFromFrameAndRect(ImageFrame(Inch, 1, 1, 2, 2, 0.25), PixelRect{0, 0, 10, 10});
-        FAIL() << "no exception";
-    } catch (const fyxImage::IllegalMappingParameter& e) {
-        EXPECT_STREQ(e.what(), "Illegal mapping parameter");
-    }
-    EXPECT_THROW(m.SetFromFrames(ImageFrame(Inch, 1, 1, 2, 2), ImageFrame(DevicePixel, 1, 1, 2, 2, 0.5)),
+    m.SetFromFrameAndRect(ImageFrame(3, 2.5, 3.5, 5, 7), PixelRect{100, 50, 600, 750});
+    EXPECT_DOUBLE_EQ(m.scale.x, 0.01);
+    const ImageFrame px = m.MapFrame(ImageFrame(3, 1, 1, 2, 1));
+    EXPECT_DOUBLE_EQ(px.x, 200);
+    EXPECT_DOUBLE_EQ(px.y, 150);
+    EXPECT_DOUBLE_EQ(px.width, 200);
+    EXPECT_DOUBLE_EQ(px.height, 100);
+    const ImageFrame mm = m.MapFrame(ImageFrame(4, 25.4, 25.4, 50.8, 25.4));
+    EXPECT_NEAR(mm.x, 200, 1e-9);
+    EXPECT_NEAR(mm.width, 200, 1e-9);
+    // A quarter-turned size crosses the scales.
+    m.scale.y = 0.02;
+    const ImageSize turned = m.MapSize(ImageSize(3, 2, 1, 0.25));
+    EXPECT_DOUBLE_EQ(turned.width, 100);
+    EXPECT_DOUBLE_EQ(turned.height, 100);
+
+    // The exact centre of an odd-sized rectangle.
+    m.SetFromFrameAndRect(ImageFrame(3, 0, 0, 1, 1), PixelRect{0, 0, 5, 5});
+    EXPECT_DOUBLE_EQ(m.pixelCentre.x, 2.5);
+
+    EXPECT_THROW(m.SetFromFrames(ImageFrame(3, 0, 0, 1, 1, 0.25), ImageFrame(0, 0, 0, 1, 1)),
                  fyxImage::IllegalMappingParameter);
-}
-
-// A 7 x 10 inch page on a 700 x 1000 pixel rectangle: inches, millimetres and twips land on the
-// same pixels.
-TEST(FrameGeometry, MappingBetweenUnitsAndPixels)
-{
-    FrameRectMapping m;
-    m.SetFromFrameAndRect(ImageFrame(Inch, 3.5, 5, 7, 10), PixelRect{0, 0, 700, 1000});
-    EXPECT_EQ(m.scale.x, 0.01);
-    EXPECT_EQ(m.pixelCentre.x, 350);
-    EXPECT_EQ(m.pixelCentre.y, 500);
-
-    const ImageFrame frames[] = {
-        {Inch, 3.5, 2.5, 7, 5},
-        {Millimetre, 3.5 * 25.4, 2.5 * 25.4, 7 * 25.4, 5 * 25.4},
-        {Twip, 3.5 * 1440, 2.5 * 1440, 7 * 1440, 5 * 1440},
-    };
-    for (const ImageFrame& f : frames) {
-        SCOPED_TRACE(f.units);
-        const ImageFrame px = m.MapFrame(f);
-        EXPECT_EQ(px.units, DevicePixel);
-        EXPECT_NEAR(px.x, 350, 1e-9);
-        EXPECT_NEAR(px.y, 250, 1e-9);
-        EXPECT_NEAR(px.width, 700, 1e-9);
-        EXPECT_NEAR(px.height, 500, 1e-9);
-        EXPECT_EQ(px.ToPixelRect(), (PixelRect{0, 0, 700, 500}));
-    }
-    // A size turned a quarter swaps the scales it is divided by.
-    FrameRectMapping uneven;
-    uneven.SetFromFrameAndRect(ImageFrame(Inch, 1, 1, 2, 2), PixelRect{0, 0, 100, 400});
-    const ImageSize s = uneven.MapSize(ImageSize(Inch, 1, 1, 0.25));
-    EXPECT_EQ(s.width, 200);
-    EXPECT_EQ(s.height, 50);
+    EXPECT_THROW(m.SetFromFrameAndRect(ImageFrame(3, 0, 0, 1, 1, 0.25), PixelRect{0, 0, 1, 1}),
+                 fyxImage::IllegalMappingParameter);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "imaging/FrameRectMapping.h"
 
-#include "imaging/ByteReader.h"
-#include "imaging/ByteWriter.h"
+#include "Ostra/Archive.h"
 #include "imaging/IllegalMappingParameter.h"
 #include "imaging/ImageUnits.h"
 
@@ -9,18 +8,18 @@
 
 namespace
 {
-void WritePart(ByteWriter& out, const ImagePoint& p)
+void WritePart(Archive& out, const ImagePoint& p)
 {
-    out.WriteI32(p.units);
-    out.WriteZeros(4);
-    out.WriteDouble(p.x);
-    out.WriteDouble(p.y);
-    out.WriteZeros(8);
+    out.WriteInt32(p.units).WriteInt32(DWORD(0));
+    out.WriteInt64(p.x).WriteInt64(p.y).WriteInt64(ULONGLONG(0));
 }
 
-bool ReadPart(ByteReader& in, ImagePoint& p)
+void ReadPart(Archive& in, ImagePoint& p)
 {
-    return in.ReadI32(p.units) && in.Skip(4) && in.ReadDouble(p.x) && in.ReadDouble(p.y) && in.Skip(8);
+    DWORD padding = 0;
+    ULONGLONG reserved = 0;
+    in.ReadInt32(p.units).ReadInt32(padding);
+    in.ReadInt64(p.x).ReadInt64(p.y).ReadInt64(reserved);
 }
 } // namespace
 
@@ -71,20 +70,18 @@ bool FrameRectMapping::IsUsable() const
            std::isfinite(pixelCentre.y);
 }
 
-void FrameRectMapping::WriteTo(ByteWriter& out) const
+void FrameRectMapping::WriteTo(Archive& out) const
 {
     WritePart(out, frameCentre);
     WritePart(out, pixelCentre);
     WritePart(out, scale);
 }
 
-bool FrameRectMapping::ReadFrom(ByteReader& in)
+void FrameRectMapping::ReadFrom(Archive& in)
 {
-    FrameRectMapping m;
-    if (!ReadPart(in, m.frameCentre) || !ReadPart(in, m.pixelCentre) || !ReadPart(in, m.scale))
-        return false;
-    *this = m;
-    return true;
+    ReadPart(in, frameCentre);
+    ReadPart(in, pixelCentre);
+    ReadPart(in, scale);
 }
 
 bool FrameRectMapping::operator==(const FrameRectMapping& o) const

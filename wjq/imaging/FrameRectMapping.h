@@ -9,8 +9,7 @@
 #include "imaging/ImageSize.h"
 #include "imaging/PixelRect.h"
 
-class ByteReader;
-class ByteWriter;
+class Archive;
 
 struct FrameRectMapping
 {
@@ -36,8 +35,9 @@ struct FrameRectMapping
     // True when the scale can be divided by (both factors finite and not zero).
     bool IsUsable() const;
 
-    void WriteTo(ByteWriter& out) const;
-    bool ReadFrom(ByteReader& in);
+    // The block form through an archive; ReadFrom raises Archive::EndOfFile on a short read.
+    void WriteTo(Archive& out) const;
+    void ReadFrom(Archive& in);
 
     bool operator==(const FrameRectMapping& o) const;
 };

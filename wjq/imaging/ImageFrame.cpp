@@ -1,7 +1,7 @@
 #include "imaging/ImageFrame.h"
 
-#include "imaging/ByteReader.h"
-#include "imaging/ByteWriter.h"
+#include "Ostra/Archive.h"
+#include "imaging/RecordBytes.h"
 #include "imaging/IllegalParentFrameUnits.h"
 #include "imaging/ImageUnits.h"
 
@@ -133,37 +133,25 @@ PixelRect ImageFrame::ToPixelRect() const
     return {L, T, R, B};
 }
 
-void ImageFrame::WriteTo(ByteWriter& out) const
+void ImageFrame::WriteTo(Archive& out) const
 {
-    out.WriteI32(units);
-    out.WriteZeros(4);
-    out.WriteDouble(x);
-    out.WriteDouble(y);
-    out.WriteDouble(width);
-    out.WriteDouble(height);
-    out.WriteDouble(rotation);
+    out.WriteInt32(units).WriteInt32(DWORD(0));
+    out.WriteInt64(x).WriteInt64(y).WriteInt64(width).WriteInt64(height).WriteInt64(rotation);
 }
 
-bool ImageFrame::ReadFrom(ByteReader& in)
+void ImageFrame::ReadFrom(Archive& in)
 {
-    ImageFrame f;
-    if (!in.ReadI32(f.units) || !in.Skip(4) || !in.ReadDouble(f.x) || !in.ReadDouble(f.y) ||
-        !in.ReadDouble(f.width) || !in.ReadDouble(f.height) || !in.ReadDouble(f.rotation))
-        return false;
-    *this = f;
-    return true;
+    DWORD padding = 0;
+    in.ReadInt32(units).ReadInt32(padding);
+    in.ReadInt64(x).ReadInt64(y).ReadInt64(width).ReadInt64(height).ReadInt64(rotation);
 }
 
 QByteArray ImageFrame::ToBytes() const
 {
-    QByteArray bytes;
-    ByteWriter out(bytes);
-    WriteTo(out);
-    return bytes;
+    return RecordToBytes(*this);
 }
 
 bool ImageFrame::FromBytes(const QByteArray& bytes, ImageFrame& frame)
 {
-    ByteReader in(bytes);
-    return bytes.size() == ByteSize && frame.ReadFrom(in);
+    return RecordFromBytes(bytes, frame);
 }

@@ -9,8 +9,7 @@
 #include "imaging/PixelRect.h"
 #include <QByteArray>
 
-class ByteReader;
-class ByteWriter;
+class Archive;
 
 struct ImageFrame
 {
@@ -47,8 +46,9 @@ struct ImageFrame
     // right - left and bottom - top equal the rounded width and height.
     PixelRect ToPixelRect() const;
 
-    void WriteTo(ByteWriter& out) const;
-    bool ReadFrom(ByteReader& in);
+    // The block form through an archive; ReadFrom raises Archive::EndOfFile on a short read.
+    void WriteTo(Archive& out) const;
+    void ReadFrom(Archive& in);
     QByteArray ToBytes() const;
     static bool FromBytes(const QByteArray& bytes, ImageFrame& frame);
 

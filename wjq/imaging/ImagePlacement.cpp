@@ -1,34 +1,27 @@
 #include "imaging/ImagePlacement.h"
 
-#include "imaging/ByteReader.h"
-#include "imaging/ByteWriter.h"
+#include "Ostra/Archive.h"
+#include "imaging/RecordBytes.h"
 
-void ImagePlacement::WriteTo(ByteWriter& out) const
+void ImagePlacement::WriteTo(Archive& out) const
 {
-    out.WriteI32(kind);
-    out.WriteZeros(4);
+    out.WriteInt32(kind).WriteInt32(DWORD(0));
     frame.WriteTo(out);
 }
 
-bool ImagePlacement::ReadFrom(ByteReader& in)
+void ImagePlacement::ReadFrom(Archive& in)
 {
-    ImagePlacement p;
-    if (!in.ReadI32(p.kind) || !in.Skip(4) || !p.frame.ReadFrom(in))
-        return false;
-    *this = p;
-    return true;
+    DWORD padding = 0;
+    in.ReadInt32(kind).ReadInt32(padding);
+    frame.ReadFrom(in);
 }
 
 QByteArray ImagePlacement::ToBytes() const
 {
-    QByteArray bytes;
-    ByteWriter out(bytes);
-    WriteTo(out);
-    return bytes;
+    return RecordToBytes(*this);
 }
 
 bool ImagePlacement::FromBytes(const QByteArray& bytes, ImagePlacement& placement)
 {
-    ByteReader in(bytes);
-    return bytes.size() == ByteSize && placement.ReadFrom(in);
+    return RecordFromBytes(bytes, placement);
 }

@@ -15,8 +15,9 @@ struct ImagePlacement
     ImagePlacement() = default;
     explicit ImagePlacement(const ImageFrame& f, LONG k = FrameKind) : kind(k), frame(f) {}
 
-    void WriteTo(ByteWriter& out) const;
-    bool ReadFrom(ByteReader& in);
+    // The block form through an archive; ReadFrom raises Archive::EndOfFile on a short read.
+    void WriteTo(Archive& out) const;
+    void ReadFrom(Archive& in);
     QByteArray ToBytes() const;
     static bool FromBytes(const QByteArray& bytes, ImagePlacement& placement);
 

@@ -1,37 +1,27 @@
 #include "imaging/ImageSize.h"
 
-#include "imaging/ByteReader.h"
-#include "imaging/ByteWriter.h"
+#include "Ostra/Archive.h"
+#include "imaging/RecordBytes.h"
 
-void ImageSize::WriteTo(ByteWriter& out) const
+void ImageSize::WriteTo(Archive& out) const
 {
-    out.WriteI32(units);
-    out.WriteZeros(4);
-    out.WriteDouble(width);
-    out.WriteDouble(height);
-    out.WriteDouble(rotation);
+    out.WriteInt32(units).WriteInt32(DWORD(0));
+    out.WriteInt64(width).WriteInt64(height).WriteInt64(rotation);
 }
 
-bool ImageSize::ReadFrom(ByteReader& in)
+void ImageSize::ReadFrom(Archive& in)
 {
-    ImageSize s;
-    if (!in.ReadI32(s.units) || !in.Skip(4) || !in.ReadDouble(s.width) || !in.ReadDouble(s.height) ||
-        !in.ReadDouble(s.rotation))
-        return false;
-    *this = s;
-    return true;
+    DWORD padding = 0;
+    in.ReadInt32(units).ReadInt32(padding);
+    in.ReadInt64(width).ReadInt64(height).ReadInt64(rotation);
 }
 
 QByteArray ImageSize::ToBytes() const
 {
-    QByteArray bytes;
-    ByteWriter out(bytes);
-    WriteTo(out);
-    return bytes;
+    return RecordToBytes(*this);
 }
 
 bool ImageSize::FromBytes(const QByteArray& bytes, ImageSize& size)
 {
-    ByteReader in(bytes);
-    return bytes.size() == ByteSize && size.ReadFrom(in);
+    return RecordFromBytes(bytes, size);
 }

@@ -5,8 +5,7 @@
 #include "Ostra/WinTypes.h"
 #include <QByteArray>
 
-class ByteReader;
-class ByteWriter;
+class Archive;
 
 struct ImageSize
 {
@@ -20,9 +19,9 @@ struct ImageSize
     ImageSize() = default;
     ImageSize(LONG u, double w, double h, double r = 0.0) : units(u), width(w), height(h), rotation(r) {}
 
-    void WriteTo(ByteWriter& out) const;
-    // Reads the 32-byte form; false when the reader has too few bytes left.
-    bool ReadFrom(ByteReader& in);
+    // The block form through an archive; ReadFrom raises Archive::EndOfFile on a short read.
+    void WriteTo(Archive& out) const;
+    void ReadFrom(Archive& in);
     QByteArray ToBytes() const;
     static bool FromBytes(const QByteArray& bytes, ImageSize& size);
 

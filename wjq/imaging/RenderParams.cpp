@@ -1,7 +1,7 @@
 #include "imaging/RenderParams.h"
 
-#include "imaging/ByteReader.h"
-#include "imaging/ByteWriter.h"
+#include "Ostra/Archive.h"
+#include "imaging/RecordBytes.h"
 
 RenderParams RenderParams::ForFrame(const PixelRect& r, const ImageFrame& frame)
 {
@@ -10,37 +10,31 @@ RenderParams RenderParams::ForFrame(const PixelRect& r, const ImageFrame& frame)
     return p;
 }
 
-void RenderParams::WriteTo(ByteWriter& out) const
+void RenderParams::WriteTo(Archive& out) const
 {
-    out.WriteI32(rect.left);
-    out.WriteI32(rect.top);
-    out.WriteI32(rect.right);
-    out.WriteI32(rect.bottom);
+    out.WriteInt32(rect.left).WriteInt32(rect.top).WriteInt32(rect.right).WriteInt32(rect.bottom);
     transform.WriteTo(out);
     mapping.WriteTo(out);
-    out.WriteZeros(24);
+    for (int i = 0; i < 3; ++i)
+        out.WriteInt64(ULONGLONG(0));
 }
 
-bool RenderParams::ReadFrom(ByteReader& in)
+void RenderParams::ReadFrom(Archive& in)
 {
-    RenderParams p;
-    if (!in.ReadI32(p.rect.left) || !in.ReadI32(p.rect.top) || !in.ReadI32(p.rect.right) ||
-        !in.ReadI32(p.rect.bottom) || !p.transform.ReadFrom(in) || !p.mapping.ReadFrom(in) || !in.Skip(24))
-        return false;
-    *this = p;
-    return true;
+    in.ReadInt32(rect.left).ReadInt32(rect.top).ReadInt32(rect.right).ReadInt32(rect.bottom);
+    transform.ReadFrom(in);
+    mapping.ReadFrom(in);
+    ULONGLONG reserved = 0;
+    for (int i = 0; i < 3; ++i)
+        in.ReadInt64(reserved);
 }
 
 QByteArray RenderParams::ToBytes() const
 {
-    QByteArray bytes;
-    ByteWriter out(bytes);
-    WriteTo(out);
-    return bytes;
+    return RecordToBytes(*this);
 }
 
 bool RenderParams::FromBytes(const QByteArray& bytes, RenderParams& params)
 {
-    ByteReader in(bytes);
-    return bytes.size() == ByteSize && params.ReadFrom(in);
+    return RecordFromBytes(bytes, params);
 }

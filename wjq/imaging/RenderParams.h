@@ -11,8 +11,7 @@
 #include "imaging/PixelRect.h"
 #include <QByteArray>
 
-class ByteReader;
-class ByteWriter;
+class Archive;
 
 struct RenderParams
 {
@@ -31,8 +30,9 @@ struct RenderParams
     // Raises fyxImage::IllegalMappingParameter when frame is rotated.
     static RenderParams ForFrame(const PixelRect& r, const ImageFrame& frame);
 
-    void WriteTo(ByteWriter& out) const;
-    bool ReadFrom(ByteReader& in);
+    // The block form through an archive; ReadFrom raises Archive::EndOfFile on a short read.
+    void WriteTo(Archive& out) const;
+    void ReadFrom(Archive& in);
     QByteArray ToBytes() const;
     // False unless bytes holds exactly one block.
     static bool FromBytes(const QByteArray& bytes, RenderParams& params);
