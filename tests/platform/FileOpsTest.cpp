@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -155,7 +157,7 @@ TEST_F(FileOpsTest, TempFilesAreNewAndCreated)
 
     SetLastError(ERROR_SUCCESS);
     EXPECT_FALSE(FileOps::MakeTempFile(path("missing"), "fyx", 0, p));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(FileOpsTest, ListIsSortedAndFiltered)

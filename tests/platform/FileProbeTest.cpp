@@ -10,6 +10,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace

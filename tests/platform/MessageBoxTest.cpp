@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace

@@ -1,5 +1,7 @@
 #include "platform/SystemMessage.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 TEST(Win32Error, LastErrorIsPerThread)

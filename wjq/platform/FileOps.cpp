@@ -380,7 +380,7 @@ bool FileOps::MakeTempFile(const QString& folder, const QString& prefix, UINT un
     struct stat st;
     if (::stat(native(folder).constData(), &st) != 0)
     {
-        SetLastErrorFromErrno();
+        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
         return false;
     }
     if (!S_ISDIR(st.st_mode))

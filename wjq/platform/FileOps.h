@@ -45,7 +45,7 @@ public:
     // A temporary file name in folder: folder/prefix + four hex digits + ".tmp". With unique 0 the
     // digits are chosen so that the file is new and the file is created (empty, exclusively, so no
     // other caller gets the same name); otherwise they are unique's low 16 bits and no file is
-    // made. ERROR_FILE_EXISTS when every number is taken; the folder's own errors otherwise.
+    // made. ERROR_FILE_EXISTS when every number is taken; ERROR_PATH_NOT_FOUND for a missing folder.
     static bool MakeTempFile(const QString& folder, const QString& prefix, UINT unique, QString& path);
 
     // The entries of folder whose names match pattern ("*.*", "@*.zqm", "?.spl"; case is ignored
