@@ -30,6 +30,7 @@ constexpr DWORD NOTSRCCOPY = 0x00330008;
 constexpr DWORD DSTINVERT = 0x00550009;
 constexpr DWORD BLACKNESS = 0x00000042;
 constexpr DWORD WHITENESS = 0x00FF0062;
+constexpr DWORD PATCOPY = 0x00F00021;
 
 // DeviceCaps indices.
 constexpr int TECHNOLOGY = 2;
@@ -230,7 +231,8 @@ public:
     // rectangles are empty, src is outside the picture, the raster operation is unknown, or the
     // transform fails.
     bool DrawImage(const QImage& picture, const QRect& dest, const QRect& src, DWORD rop = SRCCOPY);
-    // PatBlt with BLACKNESS, WHITENESS, DSTINVERT or PATCOPY-like fill of the current brush (0).
+    // Fills rect with BLACKNESS, WHITENESS, DSTINVERT (image contexts) or PATCOPY (the brush).
+    // False for another operation.
     bool PatBlt(const QRect& rect, DWORD rop);
     void FillRect(const QRect& rect, COLORREF colour);
     // Outline with the pen, inside with the brush.

@@ -1,0 +1,604 @@
+#include "imaging/Bitmap.h"
+
+#include "imaging/BitmapEvents.h"
+#include "imaging/BitmapFileInfo.h"
+#include "imaging/BitmapFormat.h"
+#include "imaging/JpegScan.h"
+#include "imaging/LutTable.h"
+#include "imaging/PictureOps.h"
+#include "imaging/ProgressDevice.h"
+#include "imaging/ResolutionEraser.h"
+#include "imaging/TargaWriter.h"
+#include "platform/DeviceContext.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+#include <cmath>
+
+namespace
+{
+// The largest picture held: 400 megapixels are 1.2 GB at 24 bits. Headers that promise more are
+// refused before anything is allocated.
+constexpr qint64 MaxPixels = 400LL * 1000 * 1000;
+// Streams longer than this are not read into memory.
+constexpr qint64 MaxStreamBytes = 1LL << 30;
+
+// The stream form of a bitmap inside job files.
+constexpr char PersistMagic[4] = {'Q', 'B', 'M', 'P'};
+constexpr int PersistVersion = 1;
+constexpr int PersistHeaderSize = 24;
+
+const char* QtReaderName(int format)
+{
+    switch (format) {
+    case BitmapFormat::Tiff: return "tiff";
+    case BitmapFormat::Targa: return "tga";
+    case BitmapFormat::WindowsBitmap: return "bmp";
+    case BitmapFormat::JpegJfif:
+    case BitmapFormat::JpegJfifProgressive:
+    case BitmapFormat::JpegExif:
+    case BitmapFormat::JpegExifProgressive: return "jpeg";
+    case BitmapFormat::Gif: return "gif";
+    case BitmapFormat::WindowsIcon: return "ico";
+    case BitmapFormat::WebP: return "webp";
+    case BitmapFormat::PortableAnyMap: return "ppm";
+    case BitmapFormat::Png: return "png";
+    default: return nullptr;
+    }
+}
+
+bool IsJpeg(int format)
+{
+    return format == BitmapFormat::JpegJfif || format == BitmapFormat::JpegJfifProgressive ||
+           format == BitmapFormat::JpegExif || format == BitmapFormat::JpegExifProgressive;
+}
+
+int DotsPerMetre(double dpi)
+{
+    return static_cast<int>(std::lround(dpi / 0.0254));
+}
+
+void PutLe(QByteArray& out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+quint32 GetLe(const QByteArray& in, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= static_cast<quint32>(static_cast<uchar>(in[at + i])) << (8 * i);
+    return v;
+}
+
+// Reads what is left of a stream; false when it cannot be read or is too long.
+bool ReadRest(IStream* stream, QByteArray& out, qint64 limit)
+{
+    ULONGLONG size = 0, position = 0;
+    if (FAILED(stream->GetSize(&size)) || FAILED(stream->Seek(0, 1, &position)) || position > size)
+        return false;
+    const ULONGLONG left = size - position;
+    if (left > static_cast<ULONGLONG>(limit))
+        return false;
+    out.resize(static_cast<int>(left));
+    qint64 done = 0;
+    while (done < out.size()) {
+        ULONG got = 0;
+        const ULONG chunk = static_cast<ULONG>(std::min<qint64>(out.size() - done, 1 << 24));
+        if (FAILED(stream->Read(out.data() + done, chunk, &got)))
+            return false;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    out.resize(static_cast<int>(done));
+    return true;
+}
+
+bool ReadExact(IStream* stream, char* into, qint64 length)
+{
+    qint64 done = 0;
+    while (done < length) {
+        ULONG got = 0;
+        const ULONG chunk = static_cast<ULONG>(std::min<qint64>(length - done, 1 << 24));
+        if (FAILED(stream->Read(into + done, chunk, &got)) || got == 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+} // namespace
+
+struct Bitmap::Impl
+{
+    QImage picture;
+    double dpiX = 0;
+    double dpiY = 0;
+    int steps = 0;
+    void* user = nullptr;
+    BitmapEvents* sink = nullptr;
+    QSize decodeSize;
+    QString error;
+
+    HRESULT Fail(HRESULT hr, const QString& text)
+    {
+        error = text;
+        return hr;
+    }
+
+    void SyncResolution()
+    {
+        if (picture.isNull())
+            return;
+        if (dpiX > 0)
+            picture.setDotsPerMeterX(DotsPerMetre(dpiX));
+        if (dpiY > 0)
+            picture.setDotsPerMeterY(DotsPerMetre(dpiY));
+    }
+
+    // Decodes picture number index of the data in device, described by info.
+    HRESULT Decode(QIODevice& device, const BitmapFileInfo& info, int index);
+    // Loads from data held in memory: our stream form or a picture file.
+    HRESULT DecodeData(const QByteArray& data);
+};
+
+HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int index)
+{
+    const QSize stored = info.StoredSizes().value(index, info.Size());
+    const QSize wanted = decodeSize.isValid() && !decodeSize.isEmpty() ? decodeSize : stored;
+    decodeSize = QSize();
+    const int eventSteps = steps;
+    void* const eventUser = user;
+    steps = 0;
+    user = nullptr;
+    if (static_cast<qint64>(stored.width()) * stored.height() > MaxPixels ||
+        static_cast<qint64>(wanted.width()) * wanted.height() > MaxPixels)
+        return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+
+    if (sink)
+        sink->LoadStarting(eventSteps, eventUser);
+    ProgressDevice progress(&device, sink, eventSteps, eventUser);
+    QImageReader reader(&progress, QtReaderName(info.FormatCode()));
+    reader.setAutoTransform(false);
+    HRESULT hr = S_OK;
+    QImage image;
+    if (index > 0 && !reader.jumpToImage(index)) {
+        hr = Fail(E_FAIL, QStringLiteral("The stored picture cannot be found."));
+    } else {
+        if (wanted != stored)
+            reader.setScaledSize(wanted);
+        if (!reader.read(&image) || image.isNull()) {
+            hr = progress.Aborted() ? Fail(E_ABORT, QStringLiteral("Loading was cancelled."))
+                                    : Fail(E_FAIL, QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
+        } else if (IsJpeg(info.FormatCode()) && !JpegScan::IsComplete(device)) {
+            hr = Fail(E_FAIL, QStringLiteral("The picture is cut off."));
+        } else if (!progress.Finish()) {
+            hr = Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
+        }
+    }
+    if (SUCCEEDED(hr)) {
+        image = PictureOps::ToRgb888(std::move(image));
+        if (image.isNull())
+            hr = Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+    }
+    if (SUCCEEDED(hr)) {
+        picture = std::move(image);
+        dpiX = info.DpiX();
+        dpiY = info.DpiY();
+        SyncResolution();
+        error.clear();
+    }
+    if (sink)
+        sink->LoadFinished(hr, eventUser);
+    return hr;
+}
+
+HRESULT Bitmap::Impl::DecodeData(const QByteArray& data)
+{
+    if (data.size() >= PersistHeaderSize && data.startsWith(QByteArray(PersistMagic, 4))) {
+        // Our stream form with its embedded picture file.
+        const quint32 length = GetLe(data, 20, 4);
+        if (GetLe(data, 4, 2) != PersistVersion || length > static_cast<quint32>(data.size() - PersistHeaderSize))
+            return Fail(E_FAIL, QStringLiteral("The bitmap stream is damaged."));
+        const QByteArray file = data.mid(PersistHeaderSize, static_cast<int>(length));
+        const double x = GetLe(data, 16, 2);
+        const double y = GetLe(data, 18, 2);
+        const HRESULT hr = DecodeData(file);
+        if (SUCCEEDED(hr)) {
+            dpiX = x;
+            dpiY = y;
+            SyncResolution();
+        }
+        return hr;
+    }
+    BitmapFileInfo info;
+    if (FAILED(info.OpenData(data)))
+        return Fail(E_FAIL, QStringLiteral("The stream holds no picture that can be read."));
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return Decode(buffer, info, 0);
+}
+
+Bitmap::Bitmap() : d(std::make_unique<Impl>()) {}
+
+Bitmap::~Bitmap() = default;
+
+HRESULT Bitmap::Width(int* width) const
+{
+    if (!width)
+        return E_POINTER;
+    *width = d->picture.width();
+    return S_OK;
+}
+
+HRESULT Bitmap::Height(int* height) const
+{
+    if (!height)
+        return E_POINTER;
+    *height = d->picture.height();
+    return S_OK;
+}
+
+HRESULT Bitmap::Prepare(int)
+{
+    BitmapEvents* sink = d->sink;
+    *d = Impl();
+    d->sink = sink; // the connection outlives the preparation, as a connection point does
+    return S_OK;
+}
+
+HRESULT Bitmap::AttachDib(QImage&& picture)
+{
+    if (picture.isNull() || picture.format() != QImage::Format_RGB888)
+        return d->Fail(E_INVALIDARG, QStringLiteral("Only 24-bit pictures can be attached."));
+    d->dpiX = picture.dotsPerMeterX() * 0.0254;
+    d->dpiY = picture.dotsPerMeterY() * 0.0254;
+    d->picture = std::move(picture);
+    d->error.clear();
+    return S_OK;
+}
+
+HRESULT Bitmap::CopyFrom(const Bitmap& other)
+{
+    if (&other == this)
+        return E_POINTER;
+    // QImage shares the pixels until one side writes: the copy costs nothing until then.
+    d->picture = other.d->picture;
+    d->dpiX = other.d->dpiX;
+    d->dpiY = other.d->dpiY;
+    d->error.clear();
+    return S_OK;
+}
+
+HRESULT Bitmap::LoadFile(const QString& path, int bits)
+{
+    if (bits != 24 && bits != 0)
+        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures load at 24 bits."));
+    d->picture = QImage();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return d->Fail(STG_E_FILENOTFOUND, QStringLiteral("The file cannot be opened."));
+    BitmapFileInfo info;
+    const HRESULT hr = info.Open(path);
+    if (FAILED(hr))
+        return d->Fail(hr, QStringLiteral("The file is not a picture that can be read."));
+    return d->Decode(file, info, 0);
+}
+
+HRESULT Bitmap::LoadStoredSize(const QString& path, int width, int height, int bits)
+{
+    if (bits != 24 && bits != 0)
+        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures load at 24 bits."));
+    d->picture = QImage();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return d->Fail(STG_E_FILENOTFOUND, QStringLiteral("The file cannot be opened."));
+    BitmapFileInfo info;
+    const HRESULT hr = info.Open(path);
+    if (FAILED(hr))
+        return d->Fail(hr, QStringLiteral("The file is not a picture that can be read."));
+    const int index = static_cast<int>(info.StoredSizes().indexOf(QSize(width, height)));
+    if (index < 0)
+        return d->Fail(E_INVALIDARG, QStringLiteral("The file holds no picture of that size."));
+    return d->Decode(file, info, index);
+}
+
+HRESULT Bitmap::SaveFile(const QString& path, int format, int options, int quality) const
+{
+    if (!BitmapFormat::IsWritable(format))
+        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures cannot be written in that format."));
+    if (d->picture.isNull())
+        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture to write."));
+    if (path.isEmpty())
+        return d->Fail(E_INVALIDARG, QStringLiteral("No file name."));
+    const int code = BitmapFormat::WriteCode(format);
+    const bool grey = (options & BitmapFormat::OptionGrey) && code != BitmapFormat::Targa;
+
+    QImage out = d->picture;
+    if (grey) {
+        out = out.convertToFormat(QImage::Format_Grayscale8);
+        if (code == BitmapFormat::WindowsBitmap) {
+            // Qt writes 8-bit Windows bitmaps only from a palette.
+            QVector<QRgb> greys(256);
+            for (int i = 0; i < 256; ++i)
+                greys[i] = qRgb(i, i, i);
+            QImage indexed(out.width(), out.height(), QImage::Format_Indexed8);
+            indexed.setColorTable(greys);
+            for (int y = 0; y < out.height(); ++y)
+                std::memcpy(indexed.scanLine(y), out.constScanLine(y), static_cast<size_t>(out.width()));
+            indexed.setDotsPerMeterX(out.dotsPerMeterX());
+            indexed.setDotsPerMeterY(out.dotsPerMeterY());
+            out = std::move(indexed);
+        }
+        if (out.isNull())
+            return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to write the picture."));
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return d->Fail(STG_E_WRITEFAULT, QStringLiteral("The file cannot be created: %1").arg(file.errorString()));
+
+    bool written = false;
+    if (code == BitmapFormat::Targa) {
+        written = TargaWriter::Write(out, file);
+    } else {
+        const bool noResolution = !(d->dpiX > 0) || !(d->dpiY > 0);
+        QBuffer memory;
+        QIODevice* target = &file;
+        if (noResolution) {
+            memory.open(QIODevice::WriteOnly);
+            target = &memory;
+        }
+        const char* name = code == BitmapFormat::Tiff ? "tiff"
+                           : code == BitmapFormat::WindowsBitmap ? "bmp"
+                           : code == BitmapFormat::Png ? "png"
+                                                       : "jpeg";
+        QImageWriter writer(target, name);
+        if (code == BitmapFormat::Jpeg || code == BitmapFormat::JpegProgressive) {
+            writer.setQuality(BitmapFormat::JpegQuality(quality));
+            writer.setProgressiveScanWrite(code == BitmapFormat::JpegProgressive);
+        } else if (code == BitmapFormat::Tiff) {
+            writer.setCompression((options & BitmapFormat::OptionCompressed) ? 1 : 0);
+        }
+        written = writer.write(out);
+        if (written && noResolution) {
+            QByteArray data = memory.buffer();
+            memory.close();
+            written = ResolutionEraser::Erase(data, code) && file.write(data) == data.size();
+        }
+    }
+    if (!written) {
+        file.cancelWriting();
+        return d->Fail(STG_E_WRITEFAULT, QStringLiteral("The picture cannot be written."));
+    }
+    if (!file.commit())
+        return d->Fail(STG_E_WRITEFAULT, QStringLiteral("The file cannot be written: %1").arg(file.errorString()));
+    d->error.clear();
+    return S_OK;
+}
+
+HRESULT Bitmap::Draw(DeviceContext& dc, const QRect& dest, const QRect& src, DWORD rop) const
+{
+    if (d->picture.isNull())
+        return E_UNEXPECTED;
+    if (src.isEmpty() || !d->picture.rect().contains(src))
+        return E_INVALIDARG;
+    return dc.DrawImage(d->picture, dest, src, rop) ? S_OK : E_FAIL;
+}
+
+HRESULT Bitmap::Resample(int width, int height, int bits)
+{
+    if (width <= 0 || height <= 0 || bits != 24)
+        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures resample to a positive size at 24 bits."));
+    if (d->picture.isNull())
+        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+    if (static_cast<qint64>(width) * height > MaxPixels)
+        return d->Fail(E_OUTOFMEMORY, QStringLiteral("The picture would be too large."));
+    if (d->picture.size() == QSize(width, height))
+        return S_OK;
+    QImage resampled = PictureOps::Resample(d->picture, width, height);
+    if (resampled.isNull())
+        return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to resample."));
+    d->picture = std::move(resampled);
+    return S_OK;
+}
+
+HRESULT Bitmap::Turn(float fraction)
+{
+    const double quarters = fraction * 4.0;
+    const double rounded = std::round(quarters);
+    if (!std::isfinite(quarters) || std::fabs(quarters - rounded) > 1e-3 || rounded < 0 || rounded > 4)
+        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures turn by quarter turns."));
+    const int turns = static_cast<int>(rounded) & 3;
+    if (turns == 0)
+        return S_OK;
+    if (d->picture.isNull())
+        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+    if (!PictureOps::Turn(d->picture, turns))
+        return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to turn the picture."));
+    if (turns != 2)
+        std::swap(d->dpiX, d->dpiY);
+    return S_OK;
+}
+
+HRESULT Bitmap::SetProgressSteps(int steps, void* user)
+{
+    if (steps < 0)
+        return E_INVALIDARG;
+    d->steps = steps;
+    d->user = user;
+    return S_OK;
+}
+
+HRESULT Bitmap::LoadFromStream(IStream* stream, int)
+{
+    if (!stream)
+        return E_POINTER;
+    d->picture = QImage();
+    QByteArray data;
+    if (!ReadRest(stream, data, MaxStreamBytes))
+        return d->Fail(STG_E_READFAULT, QStringLiteral("The stream cannot be read."));
+    return d->DecodeData(data);
+}
+
+HRESULT Bitmap::SetResolution(double dpiX, double dpiY)
+{
+    if (!(dpiX >= 0) || !(dpiY >= 0) || !std::isfinite(dpiX) || !std::isfinite(dpiY))
+        return E_INVALIDARG;
+    d->dpiX = dpiX;
+    d->dpiY = dpiY;
+    d->SyncResolution();
+    return S_OK;
+}
+
+HRESULT Bitmap::Sharpen(int kernel, int strength)
+{
+    if (d->picture.isNull())
+        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+    // Kernels come from job files unchecked: make them usable rather than fail the page.
+    kernel = std::clamp(kernel | 1, 3, 15);
+    strength = std::clamp(strength, 0, 1000);
+    PictureOps::Sharpen(d->picture, kernel, strength);
+    return S_OK;
+}
+
+HRESULT Bitmap::ApplyTable(const LutTable& table)
+{
+    if (table.IsEmpty())
+        return S_OK;
+    if ((table.channels != 1 && table.channels != 3 && table.channels != 4) || table.entries < 2 ||
+        table.bytes.size() < static_cast<qint64>(table.entries) * table.channels)
+        return d->Fail(E_INVALIDARG, QStringLiteral("The table has an unknown layout."));
+    if (d->picture.isNull())
+        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+    // One 256-entry curve per colour, the master curve composed in, so the pass is one look-up.
+    auto level = [&](int channel, int v) -> int {
+        const int entry = (v * (table.entries - 1) + 127) / 255;
+        return table.At(entry, channel);
+    };
+    PictureOps::Curve curves[3];
+    for (int c = 0; c < 3; ++c) {
+        for (int v = 0; v < 256; ++v) {
+            int out;
+            if (table.channels == 1)
+                out = level(0, v);
+            else if (table.channels == 3)
+                out = level(c, v);
+            else
+                out = level(0, level(c + 1, v));
+            curves[c][v] = static_cast<std::uint8_t>(out);
+        }
+    }
+    PictureOps::ApplyCurves(d->picture, curves[0], curves[1], curves[2]);
+    return S_OK;
+}
+
+HRESULT Bitmap::LoadPersisted(IStream* stream)
+{
+    if (!stream)
+        return E_POINTER;
+    d->picture = QImage();
+    QByteArray header(PersistHeaderSize, '\0');
+    if (!ReadExact(stream, header.data(), PersistHeaderSize))
+        return d->Fail(STG_E_READFAULT, QStringLiteral("The bitmap stream is cut off."));
+    if (!header.startsWith(QByteArray(PersistMagic, 4)) || GetLe(header, 4, 2) != PersistVersion)
+        return d->Fail(E_FAIL, QStringLiteral("The stream is not a bitmap stream."));
+    const quint32 length = GetLe(header, 20, 4);
+    ULONGLONG size = 0, position = 0;
+    if (FAILED(stream->GetSize(&size)) || FAILED(stream->Seek(0, 1, &position)) || position > size ||
+        length > size - position || length > MaxStreamBytes)
+        return d->Fail(E_FAIL, QStringLiteral("The bitmap stream is cut off."));
+    QByteArray data = header;
+    data.resize(PersistHeaderSize + static_cast<int>(length));
+    if (!ReadExact(stream, data.data() + PersistHeaderSize, length))
+        return d->Fail(STG_E_READFAULT, QStringLiteral("The bitmap stream is cut off."));
+    return d->DecodeData(data);
+}
+
+HRESULT Bitmap::SavePersisted(IStream* stream) const
+{
+    if (!stream)
+        return E_POINTER;
+    if (d->picture.isNull())
+        return E_UNEXPECTED;
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "png");
+    writer.setQuality(50);
+    if (!writer.write(d->picture))
+        return STG_E_WRITEFAULT;
+    const QByteArray& file = png.buffer();
+    QByteArray out;
+    out.append(PersistMagic, 4);
+    PutLe(out, PersistVersion, 2);
+    PutLe(out, PersistHeaderSize, 2);
+    PutLe(out, static_cast<quint32>(d->picture.width()), 4);
+    PutLe(out, static_cast<quint32>(d->picture.height()), 4);
+    PutLe(out, static_cast<quint16>(std::clamp(std::lround(d->dpiX), 0L, 65535L)), 2);
+    PutLe(out, static_cast<quint16>(std::clamp(std::lround(d->dpiY), 0L, 65535L)), 2);
+    PutLe(out, static_cast<quint32>(file.size()), 4);
+    out.append(file);
+    ULONG written = 0;
+    const HRESULT hr = stream->Write(out.constData(), static_cast<ULONG>(out.size()), &written);
+    if (FAILED(hr))
+        return hr;
+    return written == static_cast<ULONG>(out.size()) ? S_OK : STG_E_WRITEFAULT;
+}
+
+void Bitmap::SetEventSink(BitmapEvents* sink)
+{
+    d->sink = sink;
+}
+
+void Bitmap::SetDecodeSize(const QSize& size)
+{
+    d->decodeSize = size;
+}
+
+bool Bitmap::IsEmpty() const
+{
+    return d->picture.isNull();
+}
+
+QSize Bitmap::Size() const
+{
+    return d->picture.size();
+}
+
+double Bitmap::ResolutionX() const
+{
+    return d->dpiX;
+}
+
+double Bitmap::ResolutionY() const
+{
+    return d->dpiY;
+}
+
+const QImage& Bitmap::Picture() const
+{
+    return d->picture;
+}
+
+QImage Bitmap::TakePicture()
+{
+    QImage out = std::move(d->picture);
+    d->picture = QImage();
+    return out;
+}
+
+QString Bitmap::LastErrorText() const
+{
+    return d->error;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The per-pixel passes of the bitmap object on 24-bit RGB pictures (QImage::Format_RGB888).
+// Each pass reads and writes every pixel once and spreads its rows over a few threads.
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+class PictureOps
+{
+public:
+    using Curve = std::array<std::uint8_t, 256>;
+
+    // A new picture of width x height: each output pixel is the area average of the source pixels
+    // it covers when shrinking an axis, bilinear between the nearest pixel centres when growing it.
+    // A null image when the memory cannot be had.
+    static QImage Resample(const QImage& source, int width, int height);
+
+    // Turns counter-clockwise by quarter turns (1, 2 or 3). Half turns work in place; quarter
+    // turns write a new picture and drop the old one. False when the memory cannot be had.
+    static bool Turn(QImage& picture, int quarterTurns);
+
+    // Maps red, green and blue through their curves, in place.
+    static void ApplyCurves(QImage& picture, const Curve& red, const Curve& green, const Curve& blue);
+
+    // Unsharp masking in place: p + strength/100 x (p - box blur of kernel x kernel), edges
+    // repeated. kernel odd, 3 or more.
+    static void Sharpen(QImage& picture, int kernel, int strength);
+
+    // A 24-bit picture of any QImage: pictures with alpha are laid on white. Converts in place
+    // where Qt can (32-bit formats).
+    static QImage ToRgb888(QImage&& image);
+};

@@ -1,0 +1,738 @@
+#include "platform/DeviceContext.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace
+{
+QColor ToColour(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Everything SaveDC keeps.
+struct State
+{
+    PenSpec pen;
+    BrushSpec brush;
+    FontSpec font;
+    COLORREF textColour = RGB(0, 0, 0);
+    COLORREF bkColour = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    QPoint viewportOrg;
+    bool clipped = false;
+    QRect clip; // device coordinates
+    int stretchMode = COLORONCOLOR;
+    QPoint current;
+    IcmState icm;
+};
+
+bool CompositionFor(DWORD rop, QPainter::CompositionMode* mode)
+{
+    switch (rop) {
+    case SRCCOPY: *mode = QPainter::CompositionMode_SourceOver; return true;
+    case SRCAND: *mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCPAINT: *mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCINVERT: *mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case NOTSRCCOPY: *mode = QPainter::RasterOp_NotSource; return true;
+    default: return false;
+    }
+}
+
+QPageSize PageSizeFor(const PageGeometry& page, int dpi)
+{
+    return QPageSize(QSizeF(static_cast<double>(page.physicalWidth) / dpi, static_cast<double>(page.physicalHeight) / dpi),
+                     QPageSize::Inch, QString(), QPageSize::ExactMatch);
+}
+
+bool GeometryOk(const PageGeometry& page)
+{
+    return page.physicalWidth > 0 && page.physicalHeight > 0 && page.offsetX >= 0 && page.offsetY >= 0 &&
+           page.printableWidth > 0 && page.printableHeight > 0 &&
+           page.offsetX + page.printableWidth <= page.physicalWidth &&
+           page.offsetY + page.printableHeight <= page.physicalHeight;
+}
+} // namespace
+
+struct DeviceContext::Impl
+{
+    Kind kind = Kind::Image;
+    int dpiX = 96;
+    int dpiY = 96;
+    QImage image;
+    PageGeometry page;
+    PageGeometry nextPage;
+
+    // PDF
+    QString path;
+    std::unique_ptr<QFile> file;
+    QIODevice* device = nullptr;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPainter pdfPainter;
+    bool pageOpen = false;
+    bool ended = false;
+
+    // Image contexts paint through a painter that lives for one operation, so the picture can be
+    // read or handed over between operations.
+    std::unique_ptr<QPainter> imagePainter;
+
+    State state;
+    std::vector<State> saved;
+    IcmImageTransform transform;
+
+    QPoint DeviceOrigin() const { return QPoint(page.offsetX, page.offsetY) + state.viewportOrg; }
+    QRect Surface() const { return QRect(0, 0, page.printableWidth, page.printableHeight); }
+
+    // A painter set up with the origin and clip, or null when nothing can be drawn now.
+    QPainter* Begin()
+    {
+        QPainter* p = nullptr;
+        if (kind == Kind::Image) {
+            if (image.isNull())
+                return nullptr;
+            imagePainter = std::make_unique<QPainter>(&image);
+            p = imagePainter.get();
+        } else {
+            if (!pageOpen)
+                return nullptr;
+            p = &pdfPainter;
+            p->save();
+        }
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setRenderHint(QPainter::TextAntialiasing, true);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, state.stretchMode == HALFTONE);
+        // The printable area is all there is: GDI never draws outside it.
+        QRect allowed = Surface().translated(page.offsetX, page.offsetY);
+        if (state.clipped)
+            allowed &= state.clip.translated(page.offsetX, page.offsetY);
+        p->setClipRect(allowed);
+        p->translate(DeviceOrigin());
+        return p;
+    }
+
+    void End(QPainter* p)
+    {
+        if (!p)
+            return;
+        if (kind == Kind::Image) {
+            imagePainter->end();
+            imagePainter.reset();
+        } else {
+            p->restore();
+        }
+    }
+
+    QFont MakeFont() const
+    {
+        const FontSpec& f = state.font;
+        QFont font(f.faceName.isEmpty() ? QStringLiteral("DejaVu Sans") : f.faceName);
+        int pixels = f.height < 0 ? -f.height : f.height;
+        if (pixels == 0)
+            pixels = std::max(1, dpiY * 10 / 72);
+        font.setPixelSize(pixels);
+        if (f.height > 0) {
+            // A positive height is the cell (ascent plus descent), not the character.
+            const QFontMetrics m(font);
+            const int cell = m.ascent() + m.descent();
+            if (cell > 0)
+                font.setPixelSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(pixels) * pixels / cell))));
+        }
+        const int weight = f.weight <= 0 ? FW_NORMAL : f.weight;
+        font.setWeight(std::clamp((weight - 400) * 25 / 300 + 50, 0, 99));
+        font.setItalic(f.italic);
+        font.setUnderline(f.underline);
+        return font;
+    }
+
+    QPen MakePen() const
+    {
+        const PenSpec& p = state.pen;
+        if (p.style == PS_NULL)
+            return QPen(Qt::NoPen);
+        QPen pen(ToColour(p.colour));
+        pen.setWidth(p.width <= 1 ? 0 : p.width);
+        pen.setStyle(p.style == PS_DASH ? Qt::DashLine : p.style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+        pen.setCapStyle(p.width <= 1 ? Qt::SquareCap : Qt::RoundCap);
+        return pen;
+    }
+};
+
+DeviceContext::DeviceContext(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+DeviceContext::~DeviceContext()
+{
+    if (d->kind == Kind::PdfPage && d->pdfPainter.isActive())
+        d->pdfPainter.end();
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::CreateImage(int width, int height, int dpiX, int dpiY)
+{
+    if (width <= 0 || height <= 0 || dpiX <= 0 || dpiY <= 0)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->kind = Kind::Image;
+    impl->dpiX = dpiX;
+    impl->dpiY = dpiY;
+    impl->image = QImage(width, height, QImage::Format_RGB888);
+    if (impl->image.isNull())
+        return nullptr;
+    impl->image.fill(Qt::white);
+    // Pixels per metre truncated, as a device-independent bitmap states them.
+    impl->image.setDotsPerMeterX(static_cast<int>(dpiX / 0.0254));
+    impl->image.setDotsPerMeterY(static_cast<int>(dpiY / 0.0254));
+    impl->page = {width, height, 0, 0, width, height};
+    return std::unique_ptr<DeviceContext>(new DeviceContext(std::move(impl)));
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::CreatePdf(const QString& path, int dpi, const PageGeometry& page)
+{
+    if (path.isEmpty() || dpi <= 0 || !GeometryOk(page))
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return nullptr;
+    auto dc = CreatePdf(file.get(), dpi, page);
+    if (!dc) {
+        file->close();
+        file->remove();
+        return nullptr;
+    }
+    dc->d->path = path;
+    dc->d->file = std::move(file);
+    return dc;
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::CreatePdf(QIODevice* device, int dpi, const PageGeometry& page)
+{
+    if (!device || !device->isWritable() || dpi <= 0 || !GeometryOk(page))
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->kind = Kind::PdfPage;
+    impl->dpiX = dpi;
+    impl->dpiY = dpi;
+    impl->device = device;
+    impl->page = page;
+    impl->nextPage = page;
+    impl->pdf = std::make_unique<QPdfWriter>(device);
+    impl->pdf->setResolution(dpi);
+    impl->pdf->setCreator(QStringLiteral("Quillmark"));
+    impl->pdf->setPageLayout(QPageLayout(PageSizeFor(page, dpi), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    return std::unique_ptr<DeviceContext>(new DeviceContext(std::move(impl)));
+}
+
+DeviceContext::Kind DeviceContext::GetKind() const
+{
+    return d->kind;
+}
+
+int DeviceContext::DeviceCaps(int index) const
+{
+    switch (index) {
+    case TECHNOLOGY: return d->kind == Kind::PdfPage ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZSIZE: return static_cast<int>(std::lround(d->page.printableWidth * 25.4 / d->dpiX));
+    case VERTSIZE: return static_cast<int>(std::lround(d->page.printableHeight * 25.4 / d->dpiY));
+    case HORZRES: return d->page.printableWidth;
+    case VERTRES: return d->page.printableHeight;
+    case BITSPIXEL: return 24;
+    case LOGPIXELSX: return d->dpiX;
+    case LOGPIXELSY: return d->dpiY;
+    case PHYSICALWIDTH: return d->page.physicalWidth;
+    case PHYSICALHEIGHT: return d->page.physicalHeight;
+    case PHYSICALOFFSETX: return d->page.offsetX;
+    case PHYSICALOFFSETY: return d->page.offsetY;
+    default: return 0;
+    }
+}
+
+QSize DeviceContext::PixelSize() const
+{
+    return QSize(d->page.printableWidth, d->page.printableHeight);
+}
+
+QSize DeviceContext::PhysicalSize() const
+{
+    return QSize(d->page.physicalWidth, d->page.physicalHeight);
+}
+
+QPoint DeviceContext::PrintableOffset() const
+{
+    return QPoint(d->page.offsetX, d->page.offsetY);
+}
+
+int DeviceContext::DpiX() const
+{
+    return d->dpiX;
+}
+
+int DeviceContext::DpiY() const
+{
+    return d->dpiY;
+}
+
+bool DeviceContext::StartDoc(const QString& documentName)
+{
+    if (d->kind == Kind::PdfPage) {
+        if (d->ended || d->pdfPainter.isActive())
+            return false;
+        d->pdf->setTitle(documentName);
+    }
+    return true;
+}
+
+bool DeviceContext::StartPage()
+{
+    if (d->kind != Kind::PdfPage)
+        return true;
+    if (d->ended || d->pageOpen)
+        return false;
+    d->page = d->nextPage;
+    d->pdf->setPageLayout(QPageLayout(PageSizeFor(d->page, d->dpiX), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (!d->pdfPainter.isActive()) {
+        if (!d->pdfPainter.begin(d->pdf.get()))
+            return false;
+    } else if (!d->pdf->newPage()) {
+        return false;
+    }
+    d->pageOpen = true;
+    return true;
+}
+
+bool DeviceContext::EndPage()
+{
+    if (d->kind != Kind::PdfPage)
+        return true;
+    if (!d->pageOpen)
+        return false;
+    d->pageOpen = false;
+    return true;
+}
+
+bool DeviceContext::EndDoc()
+{
+    if (d->kind != Kind::PdfPage)
+        return true;
+    if (d->ended)
+        return false;
+    d->pageOpen = false;
+    d->ended = true;
+    bool ok = true;
+    if (d->pdfPainter.isActive())
+        ok = d->pdfPainter.end();
+    if (d->file) {
+        ok = d->file->flush() && ok;
+        d->file->close();
+    }
+    return ok;
+}
+
+bool DeviceContext::AbortDoc()
+{
+    if (d->kind != Kind::PdfPage)
+        return true;
+    d->pageOpen = false;
+    d->ended = true;
+    if (d->pdfPainter.isActive())
+        d->pdfPainter.end();
+    if (d->file) {
+        d->file->close();
+        d->file->remove();
+    }
+    return true;
+}
+
+bool DeviceContext::ResetPage(const PageGeometry& page)
+{
+    if (d->kind != Kind::PdfPage || d->pageOpen || !GeometryOk(page))
+        return false;
+    d->nextPage = page;
+    d->page = page;
+    return true;
+}
+
+QImage* DeviceContext::Image()
+{
+    return d->kind == Kind::Image ? &d->image : nullptr;
+}
+
+const QImage* DeviceContext::Image() const
+{
+    return d->kind == Kind::Image ? &d->image : nullptr;
+}
+
+QImage DeviceContext::TakeImage()
+{
+    if (d->kind != Kind::Image)
+        return QImage();
+    QImage out = std::move(d->image);
+    d->image = QImage();
+    return out;
+}
+
+int DeviceContext::SaveDC()
+{
+    d->saved.push_back(d->state);
+    return static_cast<int>(d->saved.size());
+}
+
+bool DeviceContext::RestoreDC(int level)
+{
+    const int count = static_cast<int>(d->saved.size());
+    if (level < 0)
+        level = count + 1 + level;
+    if (level < 1 || level > count)
+        return false;
+    d->state = d->saved[level - 1];
+    d->saved.resize(level - 1);
+    return true;
+}
+
+QPoint DeviceContext::SetViewportOrg(const QPoint& origin)
+{
+    const QPoint old = d->state.viewportOrg;
+    d->state.viewportOrg = origin;
+    return old;
+}
+
+QPoint DeviceContext::GetViewportOrg() const
+{
+    return d->state.viewportOrg;
+}
+
+void DeviceContext::IntersectClipRect(const QRect& rect)
+{
+    const QRect device = rect.normalized().translated(d->state.viewportOrg);
+    d->state.clip = d->state.clipped ? (d->state.clip & device) : (d->Surface() & device);
+    d->state.clipped = true;
+}
+
+void DeviceContext::SelectClipRect(const QRect& rect)
+{
+    d->state.clip = rect.normalized().translated(d->state.viewportOrg);
+    d->state.clipped = true;
+}
+
+void DeviceContext::RemoveClip()
+{
+    d->state.clipped = false;
+    d->state.clip = QRect();
+}
+
+QRect DeviceContext::ClipBox() const
+{
+    QRect box = d->Surface();
+    if (d->state.clipped)
+        box &= d->state.clip;
+    return box.translated(-d->state.viewportOrg);
+}
+
+int DeviceContext::SetStretchBltMode(int mode)
+{
+    const int old = d->state.stretchMode;
+    if (mode == COLORONCOLOR || mode == HALFTONE)
+        d->state.stretchMode = mode;
+    return old;
+}
+
+int DeviceContext::GetStretchBltMode() const
+{
+    return d->state.stretchMode;
+}
+
+PenSpec DeviceContext::SelectPen(const PenSpec& pen)
+{
+    return std::exchange(d->state.pen, pen);
+}
+
+BrushSpec DeviceContext::SelectBrush(const BrushSpec& brush)
+{
+    return std::exchange(d->state.brush, brush);
+}
+
+FontSpec DeviceContext::SelectFont(const FontSpec& font)
+{
+    return std::exchange(d->state.font, font);
+}
+
+COLORREF DeviceContext::SetTextColor(COLORREF colour)
+{
+    return std::exchange(d->state.textColour, colour);
+}
+
+COLORREF DeviceContext::SetBkColor(COLORREF colour)
+{
+    return std::exchange(d->state.bkColour, colour);
+}
+
+int DeviceContext::SetBkMode(int mode)
+{
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    return std::exchange(d->state.bkMode, mode);
+}
+
+UINT DeviceContext::SetTextAlign(UINT align)
+{
+    return std::exchange(d->state.textAlign, align);
+}
+
+bool DeviceContext::DrawImage(const QImage& picture, const QRect& dest, const QRect& src, DWORD rop)
+{
+    if (picture.isNull() || dest.isEmpty() || src.isEmpty() || !picture.rect().contains(src))
+        return false;
+    QPainter::CompositionMode mode;
+    if (!CompositionFor(rop, &mode))
+        return false;
+    // PDF pages only know plain copies.
+    if (d->kind == Kind::PdfPage && rop != SRCCOPY)
+        return false;
+
+    const QImage* drawn = &picture;
+    QRect from = src;
+    QImage managed;
+    if (d->state.icm.mode == ICM_ON && d->transform) {
+        // Only the part drawn is transformed; the view shares the caller's pixels.
+        const QImage part(picture.constBits() + static_cast<qsizetype>(src.y()) * picture.bytesPerLine() +
+                              static_cast<qsizetype>(src.x()) * (picture.depth() / 8),
+                          src.width(), src.height(), picture.bytesPerLine(), picture.format());
+        if (!d->transform(*this, part, managed) || managed.size() != src.size())
+            return false;
+        drawn = &managed;
+        from = managed.rect();
+    }
+    QPainter* p = d->Begin();
+    if (!p)
+        return false;
+    p->setCompositionMode(mode);
+    p->drawImage(QRectF(dest), *drawn, QRectF(from));
+    d->End(p);
+    return true;
+}
+
+bool DeviceContext::PatBlt(const QRect& rect, DWORD rop)
+{
+    const QRect r = rect.normalized();
+    if (rop == DSTINVERT && d->kind != Kind::Image)
+        return false;
+    if (rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT && rop != PATCOPY)
+        return false;
+    QPainter* p = d->Begin();
+    if (!p)
+        return false;
+    if (rop == DSTINVERT) {
+        p->setCompositionMode(QPainter::RasterOp_NotDestination);
+        p->fillRect(r, Qt::black);
+    } else if (rop == PATCOPY) {
+        if (d->state.brush.style != BS_NULL)
+            p->fillRect(r, ToColour(d->state.brush.colour));
+    } else {
+        p->fillRect(r, rop == BLACKNESS ? Qt::black : Qt::white);
+    }
+    d->End(p);
+    return true;
+}
+
+void DeviceContext::FillRect(const QRect& rect, COLORREF colour)
+{
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    p->fillRect(rect.normalized(), ToColour(colour));
+    d->End(p);
+}
+
+void DeviceContext::Rectangle(const QRect& rect)
+{
+    const QRect r = rect.normalized();
+    if (r.isEmpty())
+        return;
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    if (d->state.brush.style != BS_NULL)
+        p->fillRect(r, ToColour(d->state.brush.colour));
+    if (d->state.pen.style != PS_NULL) {
+        p->setPen(d->MakePen());
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRect(r.x(), r.y(), r.width() - 1, r.height() - 1));
+    }
+    d->End(p);
+}
+
+void DeviceContext::FrameRect(const QRect& rect, COLORREF colour)
+{
+    const QRect r = rect.normalized();
+    if (r.isEmpty())
+        return;
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    const QColor c = ToColour(colour);
+    p->fillRect(QRect(r.x(), r.y(), r.width(), 1), c);
+    p->fillRect(QRect(r.x(), r.bottom(), r.width(), 1), c);
+    p->fillRect(QRect(r.x(), r.y(), 1, r.height()), c);
+    p->fillRect(QRect(r.right(), r.y(), 1, r.height()), c);
+    d->End(p);
+}
+
+void DeviceContext::Draw3dRect(const QRect& rect, COLORREF topLeft, COLORREF bottomRight)
+{
+    const QRect r = rect.normalized();
+    if (r.isEmpty())
+        return;
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    const QColor tl = ToColour(topLeft);
+    const QColor br = ToColour(bottomRight);
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    p->fillRect(QRect(x, y, w - 1, 1), tl);
+    p->fillRect(QRect(x, y, 1, h - 1), tl);
+    p->fillRect(QRect(x + w - 1, y, 1, h), br);
+    p->fillRect(QRect(x, y + h - 1, w, 1), br);
+    d->End(p);
+}
+
+void DeviceContext::MoveTo(const QPoint& point)
+{
+    d->state.current = point;
+}
+
+void DeviceContext::LineTo(const QPoint& point)
+{
+    const QPoint from = d->state.current;
+    d->state.current = point;
+    if (from == point || d->state.pen.style == PS_NULL)
+        return;
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    p->setPen(d->MakePen());
+    // GDI leaves out the last pixel of a line.
+    const QPoint delta = point - from;
+    const int steps = std::max(std::abs(delta.x()), std::abs(delta.y()));
+    const QPoint end = steps <= 1 ? from
+                                  : from + QPoint(static_cast<int>(std::lround(delta.x() * (steps - 1.0) / steps)),
+                                                  static_cast<int>(std::lround(delta.y() * (steps - 1.0) / steps)));
+    if (end == from)
+        p->drawPoint(from);
+    else
+        p->drawLine(from, end);
+    d->End(p);
+}
+
+void DeviceContext::TextOut(int x, int y, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    const QFont font = d->MakeFont();
+    p->setFont(font);
+    const QFontMetrics m(font, p->device());
+    const int advance = m.horizontalAdvance(text);
+    const UINT align = d->state.textAlign;
+    int dx = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        dx = -advance / 2;
+    else if (align & TA_RIGHT)
+        dx = -advance;
+    int baseline = m.ascent();
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        baseline = 0;
+    else if (align & TA_BOTTOM)
+        baseline = -m.descent();
+    p->translate(x, y);
+    // Escapement turns counter-clockwise on the page; y grows downwards here.
+    if (d->state.font.escapement != 0)
+        p->rotate(-d->state.font.escapement / 10.0);
+    if (d->state.bkMode == OPAQUE)
+        p->fillRect(QRect(dx, baseline - m.ascent(), advance, m.ascent() + m.descent()), ToColour(d->state.bkColour));
+    p->setPen(ToColour(d->state.textColour));
+    p->drawText(QPoint(dx, baseline), text);
+    d->End(p);
+}
+
+QSize DeviceContext::GetTextExtent(const QString& text) const
+{
+    const QFontMetrics m(d->MakeFont());
+    return QSize(m.horizontalAdvance(text), m.ascent() + m.descent());
+}
+
+TextMetrics DeviceContext::GetTextMetrics() const
+{
+    const QFontMetrics m(d->MakeFont());
+    return TextMetrics{m.ascent() + m.descent(), m.ascent(), m.descent(), m.averageCharWidth()};
+}
+
+int DeviceContext::SetICMMode(int mode)
+{
+    switch (mode) {
+    case ICM_QUERY: return d->state.icm.mode;
+    case ICM_ON:
+    case ICM_OFF:
+    case ICM_DONE_OUTSIDEDC: d->state.icm.mode = mode; return mode;
+    default: return 0;
+    }
+}
+
+HCOLORSPACE DeviceContext::SetColorSpace(HCOLORSPACE space)
+{
+    return std::exchange(d->state.icm.sourceSpace, space);
+}
+
+HCOLORSPACE DeviceContext::GetColorSpace() const
+{
+    return d->state.icm.sourceSpace;
+}
+
+bool DeviceContext::SetICMProfile(const QString& profilePath)
+{
+    if (profilePath.isEmpty())
+        return false;
+    d->state.icm.targetProfile = profilePath;
+    return true;
+}
+
+QString DeviceContext::GetICMProfile() const
+{
+    return d->state.icm.targetProfile;
+}
+
+bool DeviceContext::ColorMatchToTarget(DeviceContext* target, int action)
+{
+    switch (action) {
+    case CS_ENABLE:
+        if (!target || target == this)
+            return false;
+        d->state.icm.proofContext = target;
+        return true;
+    case CS_DISABLE:
+    case CS_DELETE_TRANSFORM:
+        d->state.icm.proofContext = nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+const IcmState& DeviceContext::GetIcmState() const
+{
+    return d->state.icm;
+}
+
+void DeviceContext::SetIcmImageTransform(IcmImageTransform transform)
+{
+    d->transform = std::move(transform);
+}
