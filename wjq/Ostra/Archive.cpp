@@ -484,15 +484,13 @@ Archive& Archive::ReadSafeArray(SafeArray& out)
     // Only the fixed-size types carry their elements; check that the data holds all of them
     // before the array is made.
     const unsigned size = SafeArray::FixedElementSize(elementType);
-    if (size) {
-        const ULONGLONG left = Remaining();
+    if (size && !bounds.empty()) {
+        // The product saturates rather than wraps; a zero count still makes it zero.
+        constexpr ULONGLONG kSaturated = ~0ull;
         ULONGLONG bytes = size;
-        for (const SafeArrayBound& b : bounds) {
-            if (b.count && bytes > left / b.count)
-                ARCHIVE_THROW_END_OF_FILE();
-            bytes *= b.count;
-        }
-        if (bytes > left)
+        for (const SafeArrayBound& b : bounds)
+            bytes = b.count && bytes > kSaturated / b.count ? kSaturated : bytes * b.count;
+        if (bytes > Remaining())
             ARCHIVE_THROW_END_OF_FILE();
     }
     SafeArray array;

@@ -198,7 +198,7 @@ void WriteValue(const RegValue& value, QByteArray& out)
         return;
     }
     if (value.type == REG_DWORD && value.data.size() == 4) {
-        out.append(line).append(QByteArray::number(qFromLittleEndian<quint32>(value.data.constData()), 16)
+        out.append(line).append("dword:").append(QByteArray::number(qFromLittleEndian<quint32>(value.data.constData()), 16)
                                      .rightJustified(8, '0'))
             .append('\n');
         return;
