@@ -226,6 +226,35 @@ TEST_F(CompoundFileTest, StreamsOfOneFileReadOnSeveralThreads)
         EXPECT_EQ(count, 0);
 }
 
+TEST_F(CompoundFileTest, SeveralThreadsOpenTheirOwnCopies)
+{
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failures.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round)
+            {
+                std::shared_ptr<CompoundFile> file;
+                std::shared_ptr<Storage> pages, page;
+                StreamPtr spool;
+                if (FAILED(CompoundFile::Open(path, file)) || FAILED(file->Root()->OpenStorage("@Pages", pages)) ||
+                    FAILED(pages->OpenStorage("Page0", page)) || FAILED(page->OpenStream("Spool", spool)))
+                {
+                    ++failures[t];
+                    continue;
+                }
+                QByteArray bytes(big.size(), '\0');
+                ULONG read = 0;
+                if (FAILED(spool->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read)) || bytes != big)
+                    ++failures[t];
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int count : failures)
+        EXPECT_EQ(count, 0);
+}
+
 TEST(CompoundFileOpen, ReportsFileErrors)
 {
     QTemporaryDir dir;

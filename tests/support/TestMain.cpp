@@ -13,3 +13,12 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// The suppressions of tests/lsan.supp, for runs without LSAN_OPTIONS: ctest lists each suite's
+// tests by running it outside the tests' environment, and Qt's offscreen platform keeps its screen
+// until exit, which would fail the listing under the sanitizers.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libQt5Gui\nleak:libQt5Widgets\n"
+           "leak:libQt5Core\nleak:libcups\nleak:libgsf\n";
+}

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -146,7 +147,8 @@ HRESULT CompoundFileWriter::ToBytes(QByteArray& bytes) const
     {
         const gsf_off_t size = gsf_output_size(sink);
         const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-        if (size > 0 && data)
+        // A QByteArray holds less than 2 GiB; fixtures and our own files stay far below that.
+        if (size > 0 && size <= std::numeric_limits<int>::max() && data)
             bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size));
         else
             ok = false;
