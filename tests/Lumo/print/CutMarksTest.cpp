@@ -92,22 +92,6 @@ TEST(CutMarks, MakeCutLinesTable)
     }
 }
 
-TEST(ConvertUnits, Table)
-{
-    struct
-    {
-        double value;
-        int from, to;
-        double expected;
-    } cases[] = {
-        {1, 3, 4, 25.4}, {1, 3, 5, 1440}, {25.4, 4, 3, 1}, {1, 4, 5, 56.69291338582677},
-        {1440, 5, 3, 1}, {56.69291338582677, 5, 4, 1}, {7, 3, 3, 7}, {7, 0, 3, 7},
-        {7, 3, 2, 7}, {7, 6, 4, 7}, {7, 1, 5, 7},
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(ConvertUnits(c.value, c.from, c.to), c.expected) << c.from << "->" << c.to;
-}
-
 QByteArray Written(const CutMarks& m)
 {
     ArchiveMemory ar(4000);

@@ -1,9 +1,45 @@
 #include "Lumo/print/CPacks.h"
 #include "Lumo/print/CopyOnWrite.h"
+#include "Ostra/ArchiveMemory.h"
+#include "Ostra/ObjectID.h"
+#include "platform/Registry.h"
+#include <QByteArray>
 #include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+// What the bad-schema exceptions of the record name, so that texts stay as operators know them.
+constexpr const char* kSource = "Packs";
+constexpr int kCollectionSchemaLine = 425;
+constexpr int kPackSchemaLine = 70;
+constexpr int kSetSchemaLine = 136;
+constexpr WORD kSchema = 0x0100;
+constexpr unsigned kLensBytes = 4 * 4;
+// Smallest stored set item: three empty texts, the id with its own schema word.
+constexpr unsigned kMinItemBytes = 2 + 1 + 1 + 1;
+
+const QString kSection = QStringLiteral("General");
+const QString kValue = QStringLiteral("Packs");
+
+void ReadMajorOne(Archive& ar, int line)
+{
+    if ((ar.ReadSchema() >> 8) != 1)
+        throw Archive::BadSchema(kSource, line);
+}
+
+// A count read from the record; a negative one is a damaged record. When each entry takes at
+// least entryBytes, a count the data cannot hold ends the read before anything is made for it.
+LONG ReadCount(Archive& ar, unsigned entryBytes)
+{
+    LONG count = 0;
+    ar.ReadInt32(count);
+    if (count < 0)
+        ARCHIVE_THROW_BAD_SCHEMA();
+    if (static_cast<ULONGLONG>(count) * entryBytes > ar.Remaining())
+        throw Archive::EndOfFile();
+    return count;
+}
 
 // The text callers and their tests know from the vector subscript check.
 [[noreturn]] void ThrowSubscript()
@@ -191,3 +227,177 @@ void CPacks::AddPack(const CPack& pack) { Writable().packs.push_back(pack); }
 void CPacks::AddSet(const CSet& set) { Writable().sets.push_back(set); }
 
 bool CPacks::operator==(const CPacks& other) const { return SameData(m_data, other.m_data); }
+
+// ---- Records
+
+void CPacks::CPack::Write(Archive& ar) const
+{
+    ar.WriteSchema(kSchema);
+    WriteObjectID(ar, m_id);
+    ar.WriteString(m_name);
+    const int count = GetLensCount();
+    ar.WriteInt32(static_cast<LONG>(count));
+    for (int i = 0; i < count; ++i) {
+        const Lens& l = m_data->lenses[static_cast<size_t>(i)];
+        ar.WriteInt32(l.x).WriteInt32(l.y).WriteInt32(l.cx).WriteInt32(l.cy);
+    }
+}
+
+void CPacks::CPack::Read(Archive& ar)
+{
+    ReadMajorOne(ar, kPackSchemaLine);
+    CString id, name;
+    ReadObjectID(ar, id);
+    ar.ReadString(name);
+    const LONG count = ReadCount(ar, kLensBytes);
+    auto data = std::make_shared<DATA>();
+    for (LONG i = 0; i < count; ++i) {
+        Lens l;
+        ar.ReadInt32(l.x).ReadInt32(l.y).ReadInt32(l.cx).ReadInt32(l.cy);
+        data->lenses.push_back(l);
+    }
+    m_id = std::move(id);
+    m_name = std::move(name);
+    m_data = std::move(data);
+}
+
+void CPacks::CSet::Write(Archive& ar) const
+{
+    ar.WriteSchema(kSchema);
+    WriteObjectID(ar, m_id);
+    ar.WriteString(m_name);
+    const int count = GetItemCount();
+    ar.WriteInt32(static_cast<LONG>(count));
+    for (int i = 0; i < count; ++i) {
+        const SetItem& item = m_data->items[static_cast<size_t>(i)];
+        WriteObjectID(ar, item.packId);
+        ar.WriteString(item.description).WriteString(item.key);
+    }
+}
+
+void CPacks::CSet::Read(Archive& ar)
+{
+    ReadMajorOne(ar, kSetSchemaLine);
+    CString id, name;
+    ReadObjectID(ar, id);
+    ar.ReadString(name);
+    const LONG count = ReadCount(ar, kMinItemBytes);
+    auto data = std::make_shared<DATA>();
+    for (LONG i = 0; i < count; ++i) {
+        SetItem item;
+        ReadObjectID(ar, item.packId);
+        ar.ReadString(item.description).ReadString(item.key);
+        data->items.push_back(std::move(item));
+    }
+    m_id = std::move(id);
+    m_name = std::move(name);
+    m_data = std::move(data);
+}
+
+void CPacks::Write(Archive& ar) const
+{
+    ar.WriteSchema(kSchema);
+    const int packs = GetPackCount();
+    ar.WriteInt32(static_cast<LONG>(packs));
+    for (int i = 0; i < packs; ++i)
+        m_data->packs[static_cast<size_t>(i)].Write(ar);
+    const int sets = GetSetCount();
+    ar.WriteInt32(static_cast<LONG>(sets));
+    for (int i = 0; i < sets; ++i)
+        m_data->sets[static_cast<size_t>(i)].Write(ar);
+}
+
+void CPacks::Read(Archive& ar)
+{
+    ReadMajorOne(ar, kCollectionSchemaLine);
+    // From here on the collection is what the record holds, as far as it can be read: each pack
+    // and set joins only once it was read whole.
+    m_data = std::make_shared<DATA>();
+    // The counts of packs and sets are not checked against the data: every entry is read before
+    // it is kept, and the entries before a damaged one are kept.
+    LONG packs = 0;
+    ar.ReadInt32(packs);
+    if (packs < 0)
+        ARCHIVE_THROW_BAD_SCHEMA();
+    for (LONG i = 0; i < packs; ++i) {
+        CPack pack;
+        pack.Read(ar);
+        AddPack(pack);
+    }
+    LONG sets = 0;
+    ar.ReadInt32(sets);
+    if (sets < 0)
+        ARCHIVE_THROW_BAD_SCHEMA();
+    for (LONG i = 0; i < sets; ++i) {
+        CSet set;
+        set.Read(ar);
+        AddSet(set);
+    }
+}
+
+CPacks CPacks::MakeDefaultPacks()
+{
+    // {B7869EB0-085A-4FBE-B569-27F984481BC4} in memory order; the four packs differ only in the
+    // lowest byte of the first field.
+    BYTE guid[16] = {0xB0, 0x9E, 0x86, 0xB7, 0x5A, 0x08, 0xBE, 0x4F, 0xB5, 0x69, 0x27, 0xF9, 0x84, 0x48, 0x1B, 0xC4};
+    struct Default
+    {
+        const char16_t* name;
+        std::vector<Lens> lenses;
+    };
+    const Default defaults[] = {
+        {u"8x10", {{0, 0, 8, 10}}},
+        {u"2-5x7", {{0, 0, 7, 5}, {0, 5, 7, 5}}},
+        {u"4-3\u00BDx5", {{0, 0, 3.5f, 5}, {3.5f, 0, 3.5f, 5}, {0, 5, 3.5f, 5}, {3.5f, 5, 3.5f, 5}}},
+        {u"8-Wallet",
+         {{0, 0, 3.5f, 2.5f}, {3.5f, 0, 3.5f, 2.5f}, {0, 2.5f, 3.5f, 2.5f}, {3.5f, 2.5f, 3.5f, 2.5f},
+          {0, 5, 3.5f, 2.5f}, {3.5f, 5, 3.5f, 2.5f}, {0, 7.5f, 3.5f, 2.5f}, {3.5f, 7.5f, 3.5f, 2.5f}}},
+    };
+    CPacks packs;
+    BYTE first = 0xB0;
+    for (const Default& d : defaults) {
+        guid[0] = first++;
+        CPack pack(ObjectIDFromBytes(guid), QString::fromUtf16(d.name));
+        for (const Lens& l : d.lenses)
+            pack.AddLens(l);
+        packs.AddPack(pack);
+    }
+    return packs;
+}
+
+bool CPacks::LoadPacks() { return LoadPacks(Registry::Global()); }
+
+bool CPacks::LoadPacks(Registry& registry)
+{
+    QByteArray bytes;
+    if (!registry.GetProfileBinary(kSection, kValue, bytes)) {
+        *this = MakeDefaultPacks();
+        return true;
+    }
+    // A damaged value does not bring the defaults back: the operator sees what could be read.
+    try {
+        ArchiveMemory ar(bytes.data(), static_cast<unsigned>(bytes.size()));
+        Read(ar);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CPacks::SavePacks() const { return SavePacks(Registry::Global()); }
+
+bool CPacks::SavePacks(Registry& registry) const
+{
+    QByteArray bytes;
+    try {
+        ArchiveMemory ar(4000);
+        Write(ar);
+        bytes = ar.Bytes();
+    } catch (...) {
+        return false;
+    }
+    if (!registry.WriteProfileBinary(kSection, kValue, bytes))
+        return false;
+    // Confirmed edits are kept at once, not only when the program closes.
+    return registry.Flush();
+}

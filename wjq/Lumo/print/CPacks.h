@@ -13,6 +13,7 @@
 #include <vector>
 
 class Archive;
+class Registry;
 
 class CPacks
 {
@@ -141,12 +142,14 @@ public:
     void Write(Archive& ar) const;
     void Read(Archive& ar);
 
-    // Loads "General" / "Packs"; without the value the default packs. False when the stored
-    // record could not be read whole (what was read stays).
+    // Loads "General" / "Packs" of the application's settings; without the value the default
+    // packs. False when the stored record could not be read whole (what was read stays).
     bool LoadPacks();
-    // Stores the collection as "General" / "Packs". False (stored value untouched) when the
-    // record could not be written.
+    bool LoadPacks(Registry& registry);
+    // Stores the collection as "General" / "Packs" and writes the settings file at once. False
+    // when the record could not be made (the stored value is left as it was) or not be stored.
     bool SavePacks() const;
+    bool SavePacks(Registry& registry) const;
 
     bool operator==(const CPacks& other) const;
 
