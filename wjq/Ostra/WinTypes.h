@@ -269,10 +269,10 @@ constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFFu); }
 constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFFu); }
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFFu); }
 // ---- Registry, synchronisation and threads (platform/Registry, platform/Event, fyx::thread) ----
-// Win32 error codes that the registry layer returns, value types as the registry stores them, and
-// the wait results, time-outs and thread priorities of the synchronisation layer.
-constexpr LONG ERROR_BADDB = 1009;
-constexpr LONG ERROR_KEY_DELETED = 1018;
+// Registry error codes beyond the ones above, value types as the registry stores them, and the
+// wait results, time-outs and thread priorities of the synchronisation layer.
+constexpr DWORD ERROR_BADDB = 1009;
+constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
