@@ -6,6 +6,7 @@
 #include "Lumo/jobs/LoadCancellation.h"
 #include "imaging/Bitmap.h"
 #include "platform/DeviceContext.h"
+#include "support/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,28 @@ TEST_F(ImageFileTest, LargePictureGivesPreviewWithinBudget)
     const auto full = file->LoadBitmap();
     ASSERT_TRUE(full);
     EXPECT_EQ(full->Size(), QSize(4000, 3000));
+}
+
+TEST_F(ImageFileTest, MultiPageFilePreviewsItsSmallestPageAndPrintsItsMain)
+{
+    const QString path = m_files.filePath("pages.tif");
+    ASSERT_TRUE(PictureFixtures::WriteFile(
+        path, PictureFixtures::MultiPageTiff({PictureFixtures::Flat(300, 200, qRgb(255, 0, 0)),
+                                              PictureFixtures::Flat(30, 20, qRgb(0, 0, 255)),
+                                              PictureFixtures::Flat(60, 40, qRgb(0, 255, 0))},
+                                             150)));
+    auto [source, file] = OpenBitmapFile(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetPixelWidth(), 300);
+    EXPECT_EQ(file->GetResolutionX(), 150);
+    ASSERT_TRUE(file->Load(nullptr));
+    const auto preview = file->GetPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Size(), QSize(30, 20));
+    EXPECT_EQ(preview->Picture().pixel(5, 5), qRgb(0, 0, 255));
+    const auto full = file->LoadBitmap();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->Size(), QSize(300, 200)) << "printing takes the main picture";
 }
 
 TEST_F(ImageFileTest, LoadRunsOnceAndFailureSticks)
