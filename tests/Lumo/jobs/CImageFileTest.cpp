@@ -7,6 +7,7 @@
 #include "imaging/Bitmap.h"
 #include "platform/DeviceContext.h"
 #include "support/PictureFixtures.h"
+#include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +72,9 @@ public:
 class ImageFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.isValid());
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        ImageFileCache::Instance().SetCapacity(ImageFileCache::DefaultCapacity);
-        qputenv("TMPDIR", m_oldTmp);
-    }
-    QStringList SwapFiles() const { return QDir(m_temp.path()).entryList({"fyx*"}, QDir::Files); }
+    void SetUp() override { ASSERT_TRUE(m_temp.IsValid()); }
+    void TearDown() override { ImageFileCache::Instance().SetCapacity(ImageFileCache::DefaultCapacity); }
+    QStringList SwapFiles() const { return QDir(m_temp.Path()).entryList({"fyx*"}, QDir::Files); }
     QString WritePicture(const QString& name, const QImage& image, const char* format = nullptr) const
     {
         const QString path = m_files.filePath(name);
@@ -90,9 +82,8 @@ protected:
         return path;
     }
 
-    QTemporaryDir m_temp;
+    ScopedTempFolder m_temp; // swap files
     QTemporaryDir m_files;
-    QByteArray m_oldTmp;
 };
 
 TEST(ThumbnailSize, KeepsTheShapeWithinTheBudget)
@@ -301,7 +292,7 @@ TEST_F(ImageFileTest, LostSwapFileIsAnError)
     ASSERT_TRUE(b.GetPreview());
     ASSERT_TRUE(a.IsSwappedOut());
     for (const QString& name : SwapFiles())
-        ASSERT_TRUE(QFile::remove(QDir(m_temp.path()).filePath(name)));
+        ASSERT_TRUE(QFile::remove(m_temp.FilePath(name)));
     EXPECT_EQ(a.GetPreview(), nullptr);
     EXPECT_EQ(a.GetIcon(), nullptr);
     EXPECT_EQ(a.GetState(), CImageFile::Failed);
@@ -310,7 +301,7 @@ TEST_F(ImageFileTest, LostSwapFileIsAnError)
 
 TEST_F(ImageFileTest, PreviewStaysWhenItCannotBeSaved)
 {
-    qputenv("TMPDIR", m_temp.filePath("missing/folder").toLocal8Bit());
+    qputenv("TMPDIR", m_temp.FilePath("missing/folder").toLocal8Bit()); // restored by m_temp
     ImageFileCache::Instance().SetCapacity(1);
     FakeImageFile a, b;
     ASSERT_TRUE(a.Load(nullptr) && b.Load(nullptr));
