@@ -294,6 +294,18 @@ TEST(Render, RefusesBadRecordsAndSelfReference)
     EXPECT_EQ(inner->AddItem(Variant(), QString(), page.frame, kWhole, nullptr), E_POINTER);
 }
 
+TEST(Render, AbsurdFramesFailTheRender)
+{
+    LayoutPtr layout = Layout::Create();
+    layout->SetSize(ImageSize(ImageUnits::Inch, 4, 3));
+    ASSERT_EQ(layout->AddItem(Variant(), QString(), ImageFrame(ImageUnits::Inch, 1e300, -1e300, 1e300, 1e300, 0.1),
+                              kWhole, MakeImage(SolidPicture(4, 4, Red))),
+              S_OK);
+    Page page;
+    EXPECT_EQ(page.Draw(*layout, page.frame), HRESULT_INVALID_DATA);
+    EXPECT_EQ(CountPixels(*page.dc, White), 400 * 300);
+}
+
 TEST(Render, ABlowUpOfSharedLayoutsEndsWithAnError)
 {
     // Each level holds the one below twice: 2^20 copies of the picture if followed.
