@@ -126,7 +126,12 @@ HRESULT ItemRenderer::Render(Item& item, const RenderParams& params, const Image
 
         ImageFrame dest = placement.frame;
         QTransform destToDevice = mappingToDevice;
-        if (IsPixels(dest.units))
+        if (dest.units == mappingUnits)
+        {
+            // The mapping's own coordinates, whatever they are (a job layout's frame mapped onto
+            // its place on the page may be relative or in pixels).
+        }
+        else if (IsPixels(dest.units))
         {
             destToDevice = QTransform();
         }
