@@ -180,10 +180,11 @@ TEST(ErrorBoxes, CaptionsAndIcon)
         shown.push_back(r);
         return IDOK;
     });
-    ComponentNames::RegisterProgId("Test.Renderer", "Renderer");
+    const Guid clsid(0x0BADF00D, 0x1234, 0x5678, {9, 8, 7, 6, 5, 4, 3, 2});
+    ComponentNames::RegisterClassId(clsid, "Renderer");
 
     ShowComError(ComError(static_cast<HRESULT>(0x80040205u)));
-    ShowComError(ComError(E_FAIL, makeInfo("Test.Renderer", "Out of ink")));
+    ShowComError(ComError(E_FAIL, makeInfo(clsid.ToString(), "Out of ink")));
     ShowStdException(std::runtime_error("Disk gone"));
     ShowUnexpectedError();
 
@@ -201,7 +202,7 @@ TEST(ErrorBoxes, CaptionsAndIcon)
         EXPECT_TRUE(r.style & MB_TOPMOST);
         EXPECT_TRUE(r.style & MB_TASKMODAL);
     }
-    ComponentNames::Unregister("Test.Renderer");
+    ComponentNames::Unregister("CLSID\\" + clsid.ToString());
 }
 
 } // namespace
