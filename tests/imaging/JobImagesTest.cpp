@@ -238,6 +238,18 @@ TEST(JobImages, PreviewsComeFromThePreviewThePictureOrARender)
     EXPECT_EQ(list.GetBitmap(Variant(QString("page1")), preview), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
 }
 
+TEST(JobImages, APreviewStreamLoadsIntoABitmap)
+{
+    QByteArray bytes;
+    ASSERT_EQ(JobImagesWriter::PictureStreamBytes(QuadrantPicture(30, 20), bytes), S_OK);
+    MemoryStream stream(bytes);
+    Bitmap preview;
+    ASSERT_EQ(preview.LoadFromStream(&stream), S_OK);
+    EXPECT_EQ(preview.Size(), QSize(30, 20));
+    EXPECT_EQ(preview.Picture().pixelColor(25, 15), Blue);
+    EXPECT_EQ(JobImagesWriter::PictureStreamBytes(QImage(), bytes), E_INVALIDARG);
+}
+
 TEST(JobImages, TheWriterRefusesWhatTheCatalogCannotHold)
 {
     JobImagesWriter w;

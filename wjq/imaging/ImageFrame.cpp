@@ -7,14 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
-// Half away from zero, kept inside the 32-bit range so that hostile sizes cannot overflow.
+// Half away from zero, kept within 2^29 so that hostile sizes cannot overflow the edges or their
+// differences.
 LONG RoundEdge(double v)
 {
-    constexpr double limit = static_cast<double>(std::numeric_limits<LONG>::max()) - 1.0;
+    constexpr double limit = static_cast<double>(1 << 29);
     if (std::isnan(v))
         return 0;
     v = std::clamp(v, -limit, limit);

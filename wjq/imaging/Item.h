@@ -4,12 +4,14 @@
 // them with their Create functions and hold them by std::shared_ptr. They are used by one thread
 // at a time.
 //
-// How an item is drawn: the render parameters map frame coordinates to device pixels; the
-// placement's frame is the destination in those coordinates (units 0 and 1 are device pixels,
-// 2 relative to the parameters' rectangle, 3-5 converted to the mapping's units, or through the
-// context's resolution when the mapping is in pixels), and the item's whole extent (0, 0) to its
-// size is mapped onto it, turned with it. A frame, having no extent of its own, takes the
-// destination as its region. Nothing is drawn outside the parameters' rectangle.
+// How an item is drawn: the render parameters' mapping takes frame coordinates to device pixels;
+// the placement's frame is the destination. In the mapping's own units it is in mapping
+// coordinates; otherwise units 0 and 1 are device pixels, 2 is relative to the parameters'
+// rectangle, and 3-5 are converted to the mapping's units (through the context's resolution when
+// the mapping is in pixels). The item's whole extent, (0, 0) to its size, is mapped onto the
+// destination and turned with it. A frame, having no extent of its own, takes the destination as
+// its region. Nothing is drawn outside the parameters' rectangle (the context's clip when the
+// rectangle is empty). The parameters' transform frame is carried as given.
 
 #include "Ostra/Variant.h"
 #include "Ostra/WinTypes.h"

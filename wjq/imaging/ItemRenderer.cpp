@@ -81,6 +81,17 @@ ImageFrame FitInto(const ImageFrame& region, const ImageSize& child)
     return ImageFrame(region.units, region.x, region.y, s * cw, s * ch, region.rotation);
 }
 
+// A map that keeps device coordinates of anything drawn within reach of the pixel arithmetic; a
+// hostile frame (sizes of 1e300) fails the render instead of producing infinities.
+bool IsSane(const QTransform& t)
+{
+    constexpr double maxScale = 1e7, maxOffset = 1e9;
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22()) &&
+           std::isfinite(t.dx()) && std::isfinite(t.dy()) && std::fabs(t.m11()) <= maxScale &&
+           std::fabs(t.m12()) <= maxScale && std::fabs(t.m21()) <= maxScale && std::fabs(t.m22()) <= maxScale &&
+           std::fabs(t.dx()) <= maxOffset && std::fabs(t.dy()) <= maxOffset;
+}
+
 bool IsKind(const Item& item, Item::Kind kind)
 {
     return item.GetKind() == kind;
@@ -115,7 +126,12 @@ HRESULT ItemRenderer::Render(Item& item, const RenderParams& params, const Image
 
         ImageFrame dest = placement.frame;
         QTransform destToDevice = mappingToDevice;
-        if (IsPixels(dest.units))
+        if (dest.units == mappingUnits)
+        {
+            // The mapping's own coordinates, whatever they are (a job layout's frame mapped onto
+            // its place on the page may be relative or in pixels).
+        }
+        else if (IsPixels(dest.units))
         {
             destToDevice = QTransform();
         }
@@ -218,8 +234,12 @@ HRESULT ItemRenderer::VisitFrame(Item& item, const QTransform& toDevice, const C
     const Frame& frame = static_cast<const Frame&>(item);
     ConvexPolygon inner = clip;
     if (frame.HasOutline())
-        inner = clip.Intersected(
-            ConvexPolygon::FromMappedRect(FrameTransform::UnitSquareTo(region) * toDevice, QRectF(0, 0, 1, 1)));
+    {
+        const QTransform outline = FrameTransform::UnitSquareTo(region) * toDevice;
+        if (!IsSane(outline))
+            return HRESULT_INVALID_DATA;
+        inner = clip.Intersected(ConvexPolygon::FromMappedRect(outline, QRectF(0, 0, 1, 1)));
+    }
     if (inner.IsEmpty() || !frame.Content())
         return S_OK;
     Item& content = *frame.Content();
@@ -242,6 +262,8 @@ HRESULT ItemRenderer::DrawPicture(Image& image, const QTransform& toDevice, cons
     image.GetSize(size);
     if (!HasArea(size))
         return S_OK;
+    if (!IsSane(toDevice))
+        return HRESULT_INVALID_DATA;
     const ConvexPolygon visible =
         ConvexPolygon::FromMappedRect(toDevice, QRectF(0, 0, size.width, size.height)).Intersected(clip);
     // A copy that nothing of shows is neither asked for nor prepared.
