@@ -101,14 +101,15 @@ PixelRect ImageFrame::ToPixelRect() const
     if (H == 0)
         H = SignOf(height);
 
-    if (R - L > W)
+    // Edges clamped at both ends of the range lie further apart than a LONG holds.
+    if (LONGLONG(R) - L > W)
     {
         if ((left - L) > (R - right))
             ++L;
         else
             --R;
     }
-    else if (R - L < W)
+    else if (LONGLONG(R) - L < W)
     {
         if ((L - left) >= (right - R))
             --L;
@@ -116,14 +117,14 @@ PixelRect ImageFrame::ToPixelRect() const
             ++R;
     }
 
-    if (B - T > H)
+    if (LONGLONG(B) - T > H)
     {
         if ((top - T) >= (B - bottom))
             ++T;
         else
             --B;
     }
-    else if (B - T < H)
+    else if (LONGLONG(B) - T < H)
     {
         if ((T - top) > (bottom - B))
             --T;

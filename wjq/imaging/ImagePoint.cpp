@@ -1,6 +1,7 @@
 #include "imaging/ImagePoint.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -10,11 +11,12 @@ double RoundTo5Places(double v)
 {
     double scaled = v * 100000.0;
     scaled += scaled >= 0 ? 0.5 : -0.5;
-    // The rounding goes through a 32-bit integer as the geometry always did; values beyond it are
-    // left unrounded rather than wrapped.
-    if (!(std::fabs(scaled) < static_cast<double>(std::numeric_limits<int32_t>::max())))
+    // Truncated in 64 bits: 15 inches in twips (21600) scaled by 100000 is already past 32 bits.
+    // Only values beyond even that (or not finite) are left unrounded rather than wrapped.
+    constexpr double limit = 9.0e18;
+    if (!(std::fabs(scaled) < limit))
         return v;
-    return static_cast<double>(static_cast<int32_t>(scaled)) / 100000.0;
+    return static_cast<double>(static_cast<std::int64_t>(scaled)) / 100000.0;
 }
 } // namespace
 
