@@ -424,7 +424,9 @@ TEST(ImageAccess, ListsEachPictureOnceAndCarriesTablesToThem)
     ASSERT_EQ(access.GetEntry(Variant(LONG(0)), entry), S_OK);
     ImagePtr listed;
     entry->GetPicture(listed);
-    ASSERT_EQ(listed->ApplyLutTable(LutTableVariant::FromTable(invert)), S_OK);
+    auto* target = dynamic_cast<LutTarget*>(listed.get());
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->ApplyLutTable(LutTableVariant::FromTable(invert)), S_OK);
 
     auto dc = DeviceContext::CreateImage(200, 100, 100, 100);
     const ImageFrame sheet(ImageUnits::Inch, 1, 0.5, 2, 1);

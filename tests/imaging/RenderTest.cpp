@@ -337,6 +337,7 @@ TEST(Render, ABlowUpOfSharedLayoutsEndsWithAnError)
     }
     Page page;
     EXPECT_EQ(page.Draw(*level, page.frame), HRESULT_INVALID_DATA);
+    EXPECT_EQ(CountPixels(*page.dc, White), 400 * 300) << "refused before anything is drawn";
     ImageAccess access;
     EXPECT_EQ(level->RenderToAccess(access, page.params), HRESULT_INVALID_DATA);
 }

@@ -16,6 +16,8 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -97,6 +99,30 @@ bool IsKind(const Item& item, Item::Kind kind)
     return item.GetKind() == kind;
 }
 
+// How many items a walk of the tree visits, each shared item counted once per place it appears,
+// without walking those places again (a layout that holds the one below twice, forty deep, counts
+// in forty steps). limit + 1 for anything larger or deeper than a walk follows.
+long long CountVisits(const Item& root, long long limit, int maxDepth)
+{
+    std::unordered_map<const Item*, long long> counted;
+    std::function<long long(const Item&, int)> count = [&](const Item& item, int depth) -> long long {
+        if (depth > maxDepth)
+            return limit + 1;
+        if (const auto it = counted.find(&item); it != counted.end())
+            return it->second;
+        long long total = 1;
+        auto add = [&](const Item& child) { total = std::min(limit + 1, total + count(child, depth + 1)); };
+        if (item.GetKind() == Item::Kind::Layout)
+            for (const LayoutEntry& entry : static_cast<const Layout&>(item).Entries())
+                add(*entry.item);
+        else if (item.GetKind() == Item::Kind::Frame && static_cast<const Frame&>(item).Content())
+            add(*static_cast<const Frame&>(item).Content());
+        counted[&item] = total;
+        return total;
+    };
+    return count(root, 0);
+}
+
 } // namespace
 
 ItemRenderer::ItemRenderer(DeviceContext& dc, RenderIcmCallback* callback) : m_dc(dc), m_callback(callback) {}
@@ -109,6 +135,9 @@ HRESULT ItemRenderer::Render(Item& item, const RenderParams& params, const Image
         return E_INVALIDARG;
     try
     {
+        // A tree too large or deep to follow fails before anything is drawn.
+        if (CountVisits(item, MaxVisits, MaxDepth) > MaxVisits)
+            return HRESULT_INVALID_DATA;
         m_visits = 0;
         const QRect surface = m_dc.ClipBox();
         const QRectF area = params.rect.IsEmpty()
@@ -299,6 +328,8 @@ HRESULT ItemRenderer::DrawPicture(Image& image, const QTransform& toDevice, cons
 
 HRESULT ItemRenderer::CollectPictures(Item& root, ImageAccess& target)
 {
+    if (CountVisits(root, MaxVisits, MaxDepth) > MaxVisits)
+        return HRESULT_INVALID_DATA;
     int visits = 0;
     // Explicit recursion with the same limits as a render.
     struct Walker
