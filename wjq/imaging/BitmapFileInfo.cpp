@@ -279,6 +279,9 @@ bool ReadTiff(Source& source, Header& h)
         h.sizes.append(QSize(static_cast<int>(width), static_cast<int>(height)));
         offset = next;
     }
+    // A first directory offset of 0 names no page at all: nothing to read.
+    if (h.sizes.isEmpty())
+        return false;
     h.format = BitmapFormat::Tiff;
     return true;
 }

@@ -255,7 +255,9 @@ HRESULT ImageList::Load(const std::shared_ptr<const Storage>& images)
     }
     catch (const Archive::Exception& e)
     {
-        return FAILED(e.Result()) ? e.Result() : HRESULT_INVALID_DATA;
+        // A value the archive does not take (an array of an unknown element type, one without
+        // dimensions) is a damaged catalog like any other; only a memory failure stays itself.
+        return e.Result() == E_OUTOFMEMORY ? E_OUTOFMEMORY : HRESULT_INVALID_DATA;
     }
     catch (const std::bad_alloc&)
     {

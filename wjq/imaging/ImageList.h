@@ -24,7 +24,8 @@ public:
     // Reads the catalog of the "@Images" storage, replacing what the list held. S_OK;
     // STG_E_FILENOTFOUND without a catalog; HRESULT_INVALID_DATA for a catalog that is not ours,
     // of another major version, or inconsistent (bad kinds, units, references, nesting too deep);
-    // HRESULT_HANDLE_EOF when it is cut off. On failure the list is empty.
+    // HRESULT_HANDLE_EOF when it is cut off; E_OUTOFMEMORY when its arrays claim more elements than
+    // can be held. On failure the list is empty.
     HRESULT Load(const std::shared_ptr<const Storage>& images);
 
     // The layout item of a text key. HRESULT_FROM_WIN32(ERROR_NOT_FOUND) for an unknown key,

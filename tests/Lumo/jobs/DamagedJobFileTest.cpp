@@ -1,0 +1,158 @@
+// Job-file recognition fed damaged job files made by the fixture writer: the opening and the job
+// header block read from a damaged "@Header" stream, and whole damaged compound job files opened
+// from disk. Recognition must answer "no" or raise the documented archive exceptions; nothing may
+// crash, hang, or allocate what the bytes cannot hold.
+
+#include "support/DamagedInputs.h"
+#include "support/JobFileFixture.h"
+
+#include "Lumo/jobs/CompoundJobFile.h"
+#include "Lumo/jobs/JobFileOpening.h"
+#include "Lumo/jobs/JobHeader.h"
+#include "Lumo/jobs/OpenJobFile.h"
+#include "Ostra/Archive.h"
+#include "Ostra/ArchiveMemory.h"
+#include "platform/CompoundFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace
+{
+
+// A print job of major 2: the header block, an image count and one record's worth of bytes.
+JobFileFixture PrintJob()
+{
+    JobFileFixture job;
+    job.jobName = QString::fromUtf8("Auftrag \xC3\x9C" "4711"); // 16-bit text
+    job.afterHeaderBlock = JobFileFixture::Bytes([](Archive& ar) {
+        ar.WriteInt32(LONG(2));
+        ar.WriteString(QStringLiteral("image one"));
+        ar.WriteString(QStringLiteral("image two"));
+    });
+    job.streams.append({QStringLiteral("@Images/Catalog"), QByteArray("QMIC\x00\x01", 6)});
+    return job;
+}
+
+// Reads what every reader shares: the opening, the header block, the image count and names.
+void ReadShared(Archive& ar)
+{
+    WORD schema = 0;
+    if (!ReadJobFileOpening(ar, kJobKindPrint, schema))
+        return;
+    JobHeader header;
+    header.jobText4 = QStringLiteral("before");
+    try
+    {
+        header.Read(ar);
+    }
+    catch (const Archive::Exception&)
+    {
+        EXPECT_EQ(header.jobText4, QStringLiteral("before")) << "a failed header read changed the header";
+        throw;
+    }
+    header.IsValid();
+    LONG count = 0;
+    ar.ReadInt32(count);
+    CString name;
+    for (LONG i = 0; i < count && i < 64; ++i)
+        ar.ReadString(name);
+}
+
+void ReadHeaderStream(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    ArchiveMemory ar(copy.data(), static_cast<unsigned>(copy.size()));
+    try
+    {
+        ReadShared(ar);
+    }
+    catch (const Archive::Exception&)
+    {
+    }
+}
+
+} // namespace
+
+TEST(DamagedJobFile, ValidHeaderStreamReadsWhole)
+{
+    QByteArray bytes = PrintJob().HeaderBytes();
+    ArchiveMemory ar(bytes.data(), static_cast<unsigned>(bytes.size()));
+    ReadShared(ar);
+    EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+TEST(DamagedJobFile, HeaderStreamsGiveNoOrAnArchiveException)
+{
+    const int copies = DamagedInputs::ExpectOnlyCleanFailures(PrintJob().HeaderBytes(), ReadHeaderStream);
+    EXPECT_GT(copies, 1000);
+}
+
+TEST(DamagedJobFile, CompoundJobFilesOpenOrAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString validPath = dir.filePath(QStringLiteral("valid.zqm"));
+    ASSERT_EQ(PrintJob().WriteCompound(validPath), S_OK);
+    QFile validFile(validPath);
+    ASSERT_TRUE(validFile.open(QIODevice::ReadOnly));
+    const QByteArray valid = validFile.readAll();
+    {
+        CompoundJobFile job;
+        ASSERT_TRUE(job.Open(validPath, kJobKindPrint));
+        ReadShared(job.Header());
+    }
+
+    const QString path = dir.filePath(QStringLiteral("damaged.zqm"));
+    DamagedInputs::Limits limits;
+    limits.everyPositionUpTo = 0;
+    limits.sampledPositions = 300;
+    DamagedInputs::ExpectOnlyCleanFailures(
+        valid,
+        [&](const QByteArray& bytes) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            file.close();
+            CompoundJobFile job;
+            if (!job.Open(path, kJobKindPrint))
+                return;
+            try
+            {
+                ReadShared(job.Header());
+            }
+            catch (const Archive::Exception&)
+            {
+            }
+            EXPECT_NE(job.Root(), nullptr);
+        },
+        limits);
+}
+
+TEST(DamagedJobFile, RecognitionOfDamagedFilesNeverRaises)
+{
+    // A stand-in reader that lets every archive exception escape: recognition must hold them.
+    const JobFileReader previous = SetJobFileReader(JobFileKind::PrintJob, [](const CString& path) -> JobFileContents {
+        CompoundJobFile job;
+        if (job.Open(path, kJobKindPrint))
+            ReadShared(job.Header());
+        return {};
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cut.zqm"));
+    // The header stream cut at every length inside an otherwise whole file.
+    const QByteArray header = PrintJob().HeaderBytes();
+    for (int length = 0; length <= header.size(); ++length)
+    {
+        CompoundFileWriter writer;
+        ASSERT_EQ(writer.Create(path), S_OK);
+        ASSERT_EQ(writer.WriteStream(QStringLiteral("@Header"), header.left(length)), S_OK);
+        ASSERT_EQ(writer.CreateStorage(QStringLiteral("@Images")), S_OK);
+        ASSERT_EQ(writer.Close(), S_OK);
+        EXPECT_FALSE(OpenJobFile(path).IsJob()) << length;
+    }
+    SetJobFileReader(JobFileKind::PrintJob, previous);
+}
