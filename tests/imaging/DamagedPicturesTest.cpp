@@ -9,17 +9,20 @@
 #include "Ostra/MemoryStream.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFileInfo.h"
+#include "imaging/Image.h"
 #include "imaging/ImageFrame.h"
 #include "imaging/ImageList.h"
 #include "imaging/ImagePlacement.h"
 #include "imaging/ImageSize.h"
 #include "imaging/ImageUnits.h"
 #include "imaging/JobImagesWriter.h"
+#include "imaging/Layout.h"
 #include "imaging/Lut.h"
 #include "imaging/RenderParams.h"
 #include "imaging/TargaWriter.h"
 #include "platform/CompoundFile.h"
 #include "platform/CompoundFileWriter.h"
+#include "platform/DeviceContext.h"
 #include "platform/Storage.h"
 
 #include <QBuffer>
@@ -356,4 +359,77 @@ TEST_F(DamagedPictures, FixedRecordsReadOnlyWholeBlocks)
     DamageFixedRecord("placement", ImagePlacement(frame));
     RenderParams params(PixelRect{1, 2, 300, 400});
     DamageFixedRecord("render parameters", params);
+}
+
+TEST_F(DamagedPictures, ATiffWithoutAPageIsNoPicture)
+{
+    // The first directory offset 0 names no directory at all; it was taken for a picture of no size.
+    QByteArray tiff = PictureFixtures::MultiPageTiff({PictureFixtures::Patterned(4, 3, 1)}, 0);
+    tiff.replace(4, 4, QByteArray(4, '\0'));
+    BitmapFileInfo info;
+    EXPECT_EQ(info.OpenData(tiff), E_FAIL);
+    EXPECT_FALSE(info.IsOpen());
+}
+
+TEST_F(DamagedPictures, NestedBitmapStreamsAreRefusedAtOnce)
+{
+    // Bitmap stream headers nested inside each other, 24 bytes apiece, around a real picture: the
+    // embedded data must be a picture file, so the reader stops at the second header instead of
+    // recursing (and copying the rest) once per header.
+    QByteArray inner;
+    ASSERT_EQ(JobImagesWriter::PictureStreamBytes(PictureFixtures::Patterned(3, 2, 1), inner), S_OK);
+    const QByteArray header = inner.left(20);
+    constexpr int kLevels = 60000;
+    QByteArray nested;
+    nested.reserve(kLevels * 24 + inner.size());
+    for (int i = 0; i < kLevels; ++i)
+    {
+        const quint32 rest = static_cast<quint32>((kLevels - 1 - i) * 24 + inner.size());
+        nested.append(header);
+        for (int k = 0; k < 4; ++k)
+            nested.append(static_cast<char>((rest >> (8 * k)) & 0xFF));
+    }
+    nested.append(inner);
+    for (const bool persisted : {true, false})
+    {
+        Bitmap bitmap;
+        auto stream = std::make_shared<MemoryStream>(nested);
+        const HRESULT hr = persisted ? bitmap.LoadPersisted(stream.get()) : bitmap.LoadFromStream(stream.get());
+        EXPECT_EQ(hr, E_FAIL);
+        EXPECT_TRUE(bitmap.IsEmpty());
+    }
+    // One level is the stream form as written.
+    Bitmap bitmap;
+    EXPECT_EQ(bitmap.LoadPersisted(std::make_shared<MemoryStream>(inner).get()), S_OK);
+}
+
+TEST_F(DamagedPictures, RenderRectanglesSpanningTheIntRangeAreDrawnWithoutOverflow)
+{
+    // A render-parameters record whose rectangle runs from near INT_MIN to near INT_MAX: its
+    // width does not fit an int, and was computed in one.
+    RenderParams params(PixelRect{-1929379841, -5, 1936946035, 2000000000});
+    RenderParams read;
+    ASSERT_TRUE(RenderParams::FromBytes(params.ToBytes(), read));
+    LayoutPtr layout = Layout::Create();
+    ASSERT_EQ(layout->SetSize(ImageSize(ImageUnits::Inch, 2, 1)), S_OK);
+    ImagePtr image = Image::Create();
+    auto bitmap = std::make_shared<Bitmap>();
+    ASSERT_EQ(bitmap->AttachDib(PictureFixtures::Patterned(4, 2, 1)), S_OK);
+    ASSERT_EQ(image->AttachBitmap(bitmap), S_OK);
+    const ImageFrame whole(ImageUnits::Relative, 0.5, 0.5, 1, 1);
+    ASSERT_EQ(layout->AddItem(Variant(std::int16_t(0)), QString(), whole, ImagePlacement(whole), image), S_OK);
+    auto dc = DeviceContext::CreateImage(32, 16, 96, 96);
+    ASSERT_NE(dc, nullptr);
+    const HRESULT hr = layout->Render(*dc, read, whole, ImagePlacement(whole), 0);
+    EXPECT_TRUE(hr == S_OK || hr == HRESULT_INVALID_DATA) << std::hex << hr;
+
+    // A turned picture over a rectangle far larger than the context: only the context's pixels
+    // are worked out (the drawer made a picture of the whole rectangle, 1.2 GB here).
+    LayoutPtr turned = Layout::Create();
+    ASSERT_EQ(turned->SetSize(ImageSize(ImageUnits::Inch, 2, 1)), S_OK);
+    const ImageFrame tilted(ImageUnits::Relative, 0.5, 0.5, 1, 1, 0.1);
+    ASSERT_EQ(turned->AddItem(Variant(std::int16_t(0)), QString(), tilted, ImagePlacement(whole), image), S_OK);
+    DamagedInputs::AllocationWatch watch;
+    EXPECT_EQ(turned->Render(*dc, RenderParams(PixelRect{0, 0, 20000, 20000}), whole, ImagePlacement(whole), 0), S_OK);
+    EXPECT_LE(watch.Largest(), std::size_t(16) << 20);
 }

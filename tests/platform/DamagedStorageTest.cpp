@@ -190,3 +190,47 @@ TEST(DamagedStorage, SettingsTextLoadsWhatItCanAndWritesBackStably)
     });
     EXPECT_GT(copies, 1000);
 }
+
+TEST(DamagedStorage, KeptLinesReadBackAsTheyWere)
+{
+    // Lines that do not parse are written back as they were read, so a second load reads the
+    // same. Lines that end in a carriage return of their own lost it on every save (the reader
+    // takes one off each line), and a value continuation that an empty line broke off joined its
+    // next line once the empty line was dropped.
+    const QByteArray texts[] = {
+        QByteArray("\r\0\0\x01\xdf\r\r", 7),
+        "[HKEY_CURRENT_USER\\A]\r\nnot a value\r\r\n\"v\"=dword:00000001\r\n",
+        "; comment\r\r\r\n[HKEY_LOCAL_MACHINE\\B]\r\n\"x\"=\"y\"\r\r\n",
+        "[HKEY_CURRENT_USER\\A]\n\"Folder\"=\"C:,\\\n\n  5a\\\"\"\n\"b\"=dword:00000002\n",
+        "\"lead\"=hex:01,\\\n   \n02\n[HKEY_CURRENT_USER]\n",
+        QByteArray(";  \0\x12]\n\"\xc3r=\"rd:0\xff\xffz\"\\", 21), // a broken continuation ends the file
+    };
+    for (const QByteArray& text : texts)
+    {
+        RegistryStore store;
+        RegistryFile::Parse(text, store);
+        const QByteArray written = RegistryFile::Write(store);
+        RegistryStore again;
+        RegistryFile::Parse(written, again);
+        EXPECT_EQ(RegistryFile::Write(again), written) << text.toHex().toStdString();
+        EXPECT_EQ(again.loadErrors, store.loadErrors) << text.toHex().toStdString();
+    }
+
+    RegistryStore store;
+    RegistryFile::Parse(texts[1], store);
+    RegistryStore again;
+    RegistryFile::Parse(RegistryFile::Write(store), again);
+    std::shared_ptr<RegNode> key;
+    ASSERT_EQ(again.Resolve(again.Root(RegRoot::CurrentUser), "A", false, key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(key->unreadLines.size(), 1);
+    EXPECT_EQ(key->unreadLines.first(), QByteArray("not a value\r"));
+
+    // The broken continuation stays unread lines, not one value, however often it is saved.
+    RegistryStore first;
+    RegistryFile::Parse(texts[3], first);
+    RegistryStore second;
+    RegistryFile::Parse(RegistryFile::Write(first), second);
+    ASSERT_EQ(second.Resolve(second.Root(RegRoot::CurrentUser), "A", false, key, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegistryStore::FindValue(*key, "Folder"), nullptr);
+    EXPECT_NE(RegistryStore::FindValue(*key, "b"), nullptr);
+}

@@ -133,6 +133,8 @@ struct Bitmap::Impl
     HRESULT Decode(QIODevice& device, const BitmapFileInfo& info, int index);
     // Loads from data held in memory: our stream form or a picture file.
     HRESULT DecodeData(const QByteArray& data);
+    // Loads a picture file held in memory.
+    HRESULT DecodeFile(const QByteArray& data);
 };
 
 HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int index)
@@ -196,7 +198,9 @@ HRESULT Bitmap::Impl::DecodeData(const QByteArray& data)
         const QByteArray file = data.mid(PersistHeaderSize, static_cast<int>(length));
         const double x = GetLe(data, 16, 2);
         const double y = GetLe(data, 18, 2);
-        const HRESULT hr = DecodeData(file);
+        // The embedded data is a picture file, never the stream form again: a stream of nested
+        // headers would otherwise recurse once per 24 bytes, copying the rest each time.
+        const HRESULT hr = DecodeFile(file);
         if (SUCCEEDED(hr)) {
             dpiX = x;
             dpiY = y;
@@ -204,6 +208,11 @@ HRESULT Bitmap::Impl::DecodeData(const QByteArray& data)
         }
         return hr;
     }
+    return DecodeFile(data);
+}
+
+HRESULT Bitmap::Impl::DecodeFile(const QByteArray& data)
+{
     BitmapFileInfo info;
     if (FAILED(info.OpenData(data)))
         return Fail(E_FAIL, QStringLiteral("The stream holds no picture that can be read."));

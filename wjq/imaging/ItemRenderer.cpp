@@ -140,10 +140,15 @@ HRESULT ItemRenderer::Render(Item& item, const RenderParams& params, const Image
             return HRESULT_INVALID_DATA;
         m_visits = 0;
         const QRect surface = m_dc.ClipBox();
-        const QRectF area = params.rect.IsEmpty()
-                                ? QRectF(surface)
-                                : QRectF(params.rect.left, params.rect.top, params.rect.Width(), params.rect.Height());
-        const ConvexPolygon clip = ConvexPolygon::FromRect(area);
+        // The extent in floating point: the edges come from a record, and a rectangle from one end
+        // of the int range to the other has no int width.
+        const PixelRect& r = params.rect;
+        const QRectF area = r.IsEmpty() ? QRectF(surface)
+                                        : QRectF(r.left, r.top, static_cast<double>(r.right) - r.left,
+                                                 static_cast<double>(r.bottom) - r.top);
+        // Only what lies on the context can show: a rectangle from a record that reaches far past
+        // it must not make the drawers work (and allocate) for pixels that are never seen.
+        const ConvexPolygon clip = ConvexPolygon::FromRect(area.intersected(QRectF(surface)));
         if (clip.IsEmpty())
             return S_OK;
 

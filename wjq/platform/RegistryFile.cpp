@@ -225,6 +225,24 @@ void WriteValue(const RegValue& value, QByteArray& out)
     out.append(line).append('\n');
 }
 
+// Lines kept as they were read: one line, or a value with the lines that continued it. The reader
+// takes a carriage return before the line feed off every line, so a line that itself ends in one
+// gets one more. A kept value that still ends in a continuation was cut off from what follows (by
+// an empty line, a value, the end of the file); an empty line after it keeps it so, or it would
+// join the next kept line on the next load.
+void AppendKeptLine(const QByteArray& kept, QByteArray& out)
+{
+    const QList<QByteArray> lines = kept.split('\n');
+    for (const QByteArray& line : lines) {
+        out.append(line);
+        if (line.endsWith('\r'))
+            out.append('\r');
+        out.append('\n');
+    }
+    if (lines.last().trimmed().endsWith('\\'))
+        out.append('\n');
+}
+
 void WriteKey(const RegNode& node, const QString& path, QByteArray& out)
 {
     if (!node.values.empty() || !node.unreadLines.isEmpty() || node.children.isEmpty()) {
@@ -232,7 +250,7 @@ void WriteKey(const RegNode& node, const QString& path, QByteArray& out)
         for (const RegValue& value : node.values)
             WriteValue(value, out);
         for (const QByteArray& line : node.unreadLines)
-            out.append(line).append('\n');
+            AppendKeptLine(line, out);
     }
     for (const auto& child : node.children)
         WriteKey(*child, path + QLatin1Char('\\') + child->name, out);
@@ -269,6 +287,9 @@ bool StartsValue(const QByteArray& trimmed)
 void RegistryFile::Parse(const QByteArray& text, RegistryStore& store)
 {
     QList<QByteArray> lines = text.split('\n');
+    // The line feed that ends the last line starts no line of its own.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     if (!lines.isEmpty() && lines.first().startsWith("\xEF\xBB\xBF"))
         lines.first().remove(0, 3);
     for (QByteArray& line : lines)
@@ -330,7 +351,8 @@ void RegistryFile::Parse(const QByteArray& text, RegistryStore& store)
         if (mode == Mode::InKey && !joined.endsWith('\\') && ParseValue(joined, value)) {
             store.PutValue(*current, value.name, value.type, value.data);
         } else {
-            unread().append(group);
+            // The group stays one entry, so the writer knows where the reader stopped joining.
+            unread().append(group.join('\n'));
             ++store.loadErrors;
         }
     }
@@ -342,7 +364,7 @@ QByteArray RegistryFile::Write(const RegistryStore& store)
     QByteArray out(kHeader);
     out.append('\n');
     for (const QByteArray& line : store.leadingLines)
-        out.append(line).append('\n');
+        AppendKeptLine(line, out);
     const RegNode& root = *store.Root(RegRoot::CurrentUser);
     const QString rootName = QLatin1String(RegistryStore::RootName(RegRoot::CurrentUser));
     if (!root.values.empty() || !root.unreadLines.isEmpty()) {
@@ -350,14 +372,14 @@ QByteArray RegistryFile::Write(const RegistryStore& store)
         for (const RegValue& value : root.values)
             WriteValue(value, out);
         for (const QByteArray& line : root.unreadLines)
-            out.append(line).append('\n');
+            AppendKeptLine(line, out);
     }
     for (const auto& child : root.children)
         WriteKey(*child, rootName + QLatin1Char('\\') + child->name, out);
     if (!store.trailingLines.isEmpty()) {
         out.append('\n');
         for (const QByteArray& line : store.trailingLines)
-            out.append(line).append('\n');
+            AppendKeptLine(line, out);
     }
     return out;
 }

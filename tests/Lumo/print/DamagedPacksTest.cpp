@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -193,4 +194,36 @@ TEST(DamagedPacks, CutListsAndCutLineFrames)
     line.height = 6;
     line.rotation = 0.25;
     DamagedInputs::ExpectOnlyCleanFailures(Written([&](Archive& ar) { WriteCutLineFrame(ar, line); }), ReadFrame);
+}
+
+TEST(DamagedPacks, LensSizesOfAbsurdLensesAreClampedNotUndefined)
+{
+    // Lens sides that no int holds in thousandths, or that are no number, came from a damaged
+    // record straight into a float-to-int conversion.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QByteArray record = Written([&](Archive& ar) {
+        ar.WriteSchema(0x0100);
+        WriteObjectID(ar, NewObjectID());
+        ar.WriteString(QStringLiteral("damaged"));
+        ar.WriteInt32(LONG(3));
+        ar.WriteInt32(0.0f).WriteInt32(0.0f).WriteInt32(nan).WriteInt32(5.0f);
+        ar.WriteInt32(0.0f).WriteInt32(0.0f).WriteInt32(1e30f).WriteInt32(-1e30f);
+        ar.WriteInt32(0.0f).WriteInt32(0.0f).WriteInt32(3.5f).WriteInt32(inf);
+    });
+    QByteArray copy = record;
+    ArchiveMemory ar(copy.data(), static_cast<unsigned>(copy.size()));
+    CPacks::CPack pack;
+    pack.Read(ar);
+    ASSERT_EQ(pack.GetLensCount(), 3);
+    const PaperSizeList sizes = pack.GetLensSizes(true);
+    ASSERT_EQ(sizes.sizes.size(), 3);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    EXPECT_EQ(sizes.sizes[0].width, 5000);
+    EXPECT_EQ(sizes.sizes[0].height, 0);
+    EXPECT_EQ(sizes.sizes[1].width, kMax);
+    EXPECT_EQ(sizes.sizes[1].height, kMin);
+    EXPECT_EQ(sizes.sizes[2].width, kMax);
+    EXPECT_EQ(sizes.sizes[2].height, 3500);
 }

@@ -8,9 +8,10 @@
 
 class Archive;
 
-// The kind texts, compared case-sensitively.
-inline constexpr QLatin1String kJobKindPrint("<print>");
-inline constexpr QLatin1String kJobKindSpool("<spool>");
+// The kind texts, compared case-sensitively. The lengths are spelled out: the constructor that
+// counts them is no constant expression for every compiler.
+inline constexpr QLatin1String kJobKindPrint("<print>", 7);
+inline constexpr QLatin1String kJobKindSpool("<spool>", 7);
 
 // The schema word's major version (its high byte).
 constexpr int SchemaMajor(WORD schema) { return schema >> 8; }

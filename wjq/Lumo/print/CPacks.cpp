@@ -12,6 +12,8 @@
 #include "platform/Registry.h"
 #include <QByteArray>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -82,6 +84,20 @@ int IndexOf(const V* v, const PackKey& key)
     return -1;
 }
 
+// A lens side in thousandths of an inch, truncated. Sides from a damaged record that no int
+// holds are clamped, and one that is no number counts as 0, instead of an undefined conversion.
+int Thousandths(float inches)
+{
+    const float v = inches * 1000;
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (v < -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
 template <class T>
 bool SameData(const std::shared_ptr<const T>& a, const std::shared_ptr<const T>& b)
 {
@@ -150,8 +166,8 @@ PaperSizeList CPacks::CPack::GetLensSizes(bool landscape) const
         return list;
     for (const Lens& l : m_data->lenses) {
         // Float products as the lenses hold them, truncated: 3.5 inches is 3500.
-        const int a = static_cast<int>(l.cx * 1000);
-        const int b = static_cast<int>(l.cy * 1000);
+        const int a = Thousandths(l.cx);
+        const int b = Thousandths(l.cy);
         const int w = landscape ? std::max(a, b) : std::min(a, b);
         const int h = landscape ? std::min(a, b) : std::max(a, b);
         const bool known = std::any_of(list.sizes.cbegin(), list.sizes.cend(),

@@ -1,0 +1,261 @@
+// Writes a starting corpus for every fuzz target: valid inputs made by the system's own writers,
+// one file each, into <folder>/<target>/. Run it once before fuzzing:
+//   fuzz_seeds corpus && fuzz_compound_file corpus/compound_file
+
+#include "JobFileFixture.h"
+#include "PictureFixtures.h"
+
+#include "Lumo/print/CPacks.h"
+#include "Lumo/print/CutLine.h"
+#include "Lumo/print/CutList.h"
+#include "Lumo/print/CutMarks.h"
+#include "Ostra/ArchiveMemory.h"
+#include "Ostra/Corrections.h"
+#include "Ostra/Guid.h"
+#include "Ostra/MemoryStream.h"
+#include "Ostra/ObjectID.h"
+#include "imaging/Bitmap.h"
+#include "imaging/ImageFrame.h"
+#include "imaging/ImagePlacement.h"
+#include "imaging/ImageSize.h"
+#include "imaging/ImageUnits.h"
+#include "imaging/JobImagesWriter.h"
+#include "imaging/Lut.h"
+#include "imaging/RenderParams.h"
+#include "imaging/TargaWriter.h"
+#include "platform/CompoundFileWriter.h"
+#include "platform/RegistryFile.h"
+#include "platform/RegistryStore.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+
+QString g_root;
+
+void Seed(const char* target, const QString& name, const QByteArray& bytes)
+{
+    const QString folder = g_root + QLatin1Char('/') + QLatin1String(target);
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+}
+
+QByteArray Written(const std::function<void(Archive&)>& write)
+{
+    ArchiveMemory ar(4096);
+    write(ar);
+    return ar.Bytes();
+}
+
+QByteArray Prefixed(char selector, const QByteArray& bytes)
+{
+    return QByteArray(1, selector) + bytes;
+}
+
+QByteArray Encoded(const QImage& picture, const char* format)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.write(picture);
+    return buffer.data();
+}
+
+void ArchiveSeeds()
+{
+    Seed("archive_records", "narrow", Prefixed(0, Written([](Archive& ar) { ar.WriteString("C:/Jobs/Order 4711"); })));
+    Seed("archive_records", "wide", Prefixed(0, Written([](Archive& ar) { ar.WriteString(QString(300, QChar(0x263A))); })));
+    Seed("archive_records", "blob", Prefixed(1, Written([](Archive& ar) { ar.WriteBlob(QByteArray("\1\2\3\4\5", 5)); })));
+    Seed("archive_records", "variant-bstr", Prefixed(2, Written([](Archive& ar) {
+             ar.WriteInt16(WORD(VT_BSTR)).WriteInt32(DWORD(4));
+             ar.Write("a\0b\0", 4);
+         })));
+    Seed("archive_records", "variant-r8", Prefixed(2, Written([](Archive& ar) { ar.WriteInt16(WORD(VT_R8)).WriteInt64(2.5); })));
+    const auto array = [](Archive& ar) {
+        ar.WriteInt16(WORD(VT_I2)).WriteInt32(DWORD(2));
+        ar.WriteInt32(LONG(0)).WriteInt32(DWORD(3)).WriteInt32(LONG(1)).WriteInt32(DWORD(2));
+        for (std::int16_t v = 0; v < 6; ++v)
+            ar.WriteInt16(v);
+    };
+    Seed("archive_records", "array", Prefixed(3, Written(array)));
+    Seed("archive_records", "variant-array", Prefixed(2, Written([&](Archive& ar) {
+             ar.WriteInt16(WORD(VT_ARRAY | VT_I2));
+             array(ar);
+         })));
+    Seed("archive_records", "object-id", Prefixed(4, Written([](Archive& ar) { WriteObjectID(ar, NewObjectID()); })));
+    Corrections c;
+    c.Set(10, -20, 30, -5, 15, 22);
+    Seed("archive_records", "corrections", Prefixed(5, Written([&](Archive& ar) { WriteCorrections(ar, c); })));
+    Seed("archive_records", "all", Prefixed(7, Written([&](Archive& ar) {
+             ar.WriteString("short");
+             ar.WriteBlob("blob");
+             ar.WriteInt16(WORD(VT_I4)).WriteInt32(LONG(7));
+             array(ar);
+             WriteObjectID(ar, NewObjectID());
+             WriteCorrections(ar, c);
+             ar.WriteGuid(Guid::Create()).WriteSchema(0x0100);
+         })));
+}
+
+JobImagesWriter PrintJobImages()
+{
+    JobImagesWriter w;
+    const ImagePlacement whole(ImageFrame(ImageUnits::Relative, 0.5, 0.5, 1, 1));
+    const int page = w.AddLayout(ImageSize(ImageUnits::Inch, 4, 3));
+    const int stored = w.AddImage(ImageSize(ImageUnits::Pixel, 6, 4), PictureFixtures::Patterned(6, 4, 2));
+    const int served = w.AddImage(ImageSize(ImageUnits::Millimetre, 50.8, 38.1));
+    const int frame = w.AddFrame(served);
+    w.AddToLayout(page, Variant(std::int16_t(0)), "left", ImageFrame(ImageUnits::Relative, 0.25, 0.5, 0.5, 1), whole, stored);
+    w.AddToLayout(page, Variant(QStringLiteral("k")), "right", ImageFrame(ImageUnits::Inch, 3, 1.5, 2, 3), whole, frame);
+    w.NameInLayout(page, Variant(QStringLiteral("image")), QString(), frame);
+    w.SetProperty(served, "id", Variant(QStringLiteral("blue")));
+    w.SetProperty(frame, "outline", Variant(std::int16_t(1)));
+    w.AddEntry("page1", page, PictureFixtures::Patterned(4, 3, 9));
+    w.AddEntry("single", stored);
+    w.AddBitmap("blue", PictureFixtures::Patterned(5, 5, 4));
+    return w;
+}
+
+void StorageSeeds()
+{
+    CompoundFileWriter job;
+    JobFileFixture header;
+    job.WriteStream("@Header", header.HeaderBytes());
+    PrintJobImages().Write(job);
+    job.WriteStream("@Pages/Page0/Spool", QByteArray(5000, 'x'));
+    QByteArray bytes;
+    job.ToBytes(bytes);
+    Seed("compound_file", "print-job", bytes);
+    CompoundFileWriter small;
+    small.WriteStream("@Header", "tiny");
+    small.CreateStorage("@Images");
+    small.ToBytes(bytes);
+    Seed("compound_file", "small", bytes);
+
+    RegistryStore store;
+    std::shared_ptr<RegNode> key;
+    store.Resolve(store.Root(RegRoot::CurrentUser), "Software\\Brackenly\\Quillmark\\General", true, key, nullptr);
+    store.PutValue(*key, "Count", REG_DWORD, QByteArray("\x04\x00\x00\x00", 4));
+    store.PutValue(*key, "Folder", REG_SZ, QByteArray("C\0:\0/\0\"\0\0\0", 10));
+    store.PutValue(*key, "Packs", REG_BINARY, QByteArray(100, '\x5A'));
+    store.PutValue(*key, "", 0x0B, QByteArray("\1\2", 2));
+    Seed("registry_file", "settings", RegistryFile::Write(store));
+}
+
+void PictureSeeds()
+{
+    const QImage colour = PictureFixtures::Patterned(8, 6, 3);
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    QBuffer targa;
+    targa.open(QIODevice::WriteOnly);
+    TargaWriter::Write(colour, targa);
+    const QList<QPair<QString, QByteArray>> files = {
+        {"png", Encoded(colour, "png")},
+        {"grey.png", Encoded(grey, "png")},
+        {"jpeg", Encoded(colour, "jpeg")},
+        {"bmp", Encoded(colour, "bmp")},
+        {"grey.bmp", Encoded(grey.convertToFormat(QImage::Format_Indexed8), "bmp")},
+        {"tiff", PictureFixtures::MultiPageTiff({colour, PictureFixtures::Patterned(4, 3, 5)}, 150)},
+        {"ico", PictureFixtures::Icon({colour, PictureFixtures::Patterned(4, 4, 7)})},
+        {"gif", QByteArray::fromHex("474946383961" "01000100" "800000" "000000ffffff" "21f9040100000000"
+                                    "2c000000000100010000" "02024401003b")},
+        {"webp", Encoded(colour, "webp")},
+        {"ppm", Encoded(colour, "ppm")},
+        {"pgm", Encoded(grey, "pgm")},
+        {"tga", targa.data()},
+    };
+    for (const auto& file : files)
+    {
+        Seed("bitmap_file_info", file.first, file.second);
+        Seed("bitmap_stream", file.first, Prefixed(0, file.second));
+    }
+    QByteArray persisted;
+    JobImagesWriter::PictureStreamBytes(colour, persisted);
+    Seed("bitmap_stream", "persisted", Prefixed(1, persisted));
+    Seed("bitmap_stream", "persisted-scaled", Prefixed(3, persisted));
+
+    QByteArray catalog;
+    PrintJobImages().CatalogBytes(catalog);
+    Seed("image_list", "catalog", catalog);
+
+    Lut lut;
+    LutTable table;
+    table.entries = 16;
+    table.channels = 3;
+    table.bytes = QByteArray(48, '\x40');
+    lut.SetTable(table);
+    auto stream = std::make_shared<MemoryStream>();
+    Lut::SaveToStream(lut, stream);
+    Seed("lut", "table", stream->Data());
+    auto identity = std::make_shared<MemoryStream>();
+    Lut::SaveToStream(Lut(), identity);
+    Seed("lut", "identity", identity->Data());
+
+    const ImageFrame frame(ImageUnits::Inch, 1.5, 1, 3, 2, 0);
+    Seed("frame_records", "records",
+         RenderParams::ForFrame(PixelRect{0, 0, 48, 32}, frame).ToBytes() + frame.ToBytes() +
+             ImagePlacement(ImageFrame(ImageUnits::Relative, 0.5, 0.5, 1, 1)).ToBytes() +
+             ImageSize(ImageUnits::Inch, 3, 2).ToBytes());
+}
+
+void PrintSeeds()
+{
+    CPacks packs = CPacks::MakeDefaultPacks();
+    CPacks::CSet set(NewObjectID(), QStringLiteral("Schools"));
+    set.AddItem({packs.GetPack(PackKey(1)).GetId(), QStringLiteral("two"), QStringLiteral("2")});
+    packs.AddSet(set);
+    Seed("packs_record", "defaults", Written([&](Archive& ar) { packs.Write(ar); }));
+
+    CutMarks marks(ImageUnits::Millimetre);
+    marks.vertical = true;
+    marks.marks = {{10, false, false}, {50.8, true, true}, {101.6, true, false}};
+    Seed("cut_marks", "marks", Prefixed(0, Written([&](Archive& ar) { WriteCutMarks(ar, marks); })));
+    CutList list;
+    list.direction = CutList::DirectionAcrossX;
+    list.positions = {0.5f, 1.5f};
+    Seed("cut_marks", "list", Prefixed(1, Written([&](Archive& ar) { WriteCutList(ar, list); })));
+    CutLine line;
+    line.units = ImageUnits::Inch;
+    Seed("cut_marks", "line", Prefixed(2, Written([&](Archive& ar) { WriteCutLineFrame(ar, line); })));
+
+    JobFileFixture print;
+    print.afterHeaderBlock = JobFileFixture::Bytes([](Archive& ar) {
+        ar.WriteInt32(LONG(2));
+        ar.WriteString("one");
+        ar.WriteString("two");
+    });
+    Seed("job_header", "print", Prefixed(0, print.HeaderBytes()));
+    JobFileFixture spool = print;
+    spool.kind = QStringLiteral("<spool>");
+    spool.beforeHeaderBlock = JobFileFixture::Bytes([](Archive& ar) { ar.WriteString("Printer 1"); });
+    Seed("job_header", "spool", Prefixed(1, spool.HeaderBytes()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    ArchiveSeeds();
+    StorageSeeds();
+    PictureSeeds();
+    PrintSeeds();
+    return 0;
+}
