@@ -264,11 +264,14 @@ TEST_F(DamagedPictures, HeadersGiveAnErrorNotACrash)
 
 TEST_F(DamagedPictures, DecodesFromStreamsGiveAnErrorNotACrash)
 {
-    // Decoding costs more than a header: a sample of positions for each format.
+    // Decoding costs more than a header: a sample of positions for each format. Headers are
+    // believed up to the bitmap object's limit of 400 megapixels (a damaged WebP header claims
+    // 16383 x 16383 pixels, and Qt's decoder makes the picture before it finds the data short);
+    // beyond that nothing may be allocated.
     DamagedInputs::Limits limits;
     limits.everyPositionUpTo = 256;
     limits.sampledPositions = 160;
-    limits.allocationLimit = std::size_t(64) << 20;
+    limits.allocationLimit = std::size_t(1700) << 20;
     for (const PictureCase& c : PictureFiles())
     {
         SCOPED_TRACE(c.name);
@@ -285,7 +288,7 @@ TEST_F(DamagedPictures, BitmapStreamFormGivesAnErrorNotACrash)
     ASSERT_EQ(picture.SavePersisted(stream.get()), S_OK);
     const QByteArray valid = stream->Data();
     DamagedInputs::Limits limits;
-    limits.allocationLimit = std::size_t(64) << 20;
+    limits.allocationLimit = std::size_t(1700) << 20;
     DamagedInputs::ExpectOnlyCleanFailures(valid, LoadPersisted, limits);
     DamagedInputs::ExpectOnlyCleanFailures(valid, LoadFromStream, limits);
 }
@@ -361,14 +364,21 @@ TEST_F(DamagedPictures, FixedRecordsReadOnlyWholeBlocks)
     DamageFixedRecord("render parameters", params);
 }
 
-TEST_F(DamagedPictures, ATiffWithoutAPageIsNoPicture)
+TEST_F(DamagedPictures, HeadersThatNameNoSanePictureAreRefused)
 {
-    // The first directory offset 0 names no directory at all; it was taken for a picture of no size.
+    // A TIFF whose first directory offset is 0 names no page at all; it was taken for a picture of
+    // no size. An extended WebP header may claim sides of 2^24, past the limit of every header.
     QByteArray tiff = PictureFixtures::MultiPageTiff({PictureFixtures::Patterned(4, 3, 1)}, 0);
     tiff.replace(4, 4, QByteArray(4, '\0'));
-    BitmapFileInfo info;
-    EXPECT_EQ(info.OpenData(tiff), E_FAIL);
-    EXPECT_FALSE(info.IsOpen());
+    QByteArray webp("RIFF\x16\0\0\0WEBPVP8X\x0a\0\0\0\0\0\0\0", 24);
+    webp.append(QByteArray::fromHex("ffffff" "ffffff"));
+    const PictureCase cases[] = {{"TIFF without a page", tiff}, {"WebP of 2^24 x 2^24", webp}};
+    for (const PictureCase& c : cases)
+    {
+        BitmapFileInfo info;
+        EXPECT_EQ(info.OpenData(c.bytes), E_FAIL) << c.name;
+        EXPECT_FALSE(info.IsOpen()) << c.name;
+    }
 }
 
 TEST_F(DamagedPictures, NestedBitmapStreamsAreRefusedAtOnce)

@@ -19,7 +19,9 @@
 #endif
 
 #ifdef QUILLMARK_WATCH_ALLOCATIONS
-#include <sanitizer/allocator_interface.h>
+// Declared here: GCC ships the sanitizer runtime that has it, but not the header that declares it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
 #endif
 
 namespace DamagedInputs

@@ -582,7 +582,8 @@ bool ReadWebP(Source& source, Header& h)
     } else {
         return false;
     }
-    if (width <= 0 || height <= 0)
+    // The extended header holds sides up to 2^24, beyond what any other header may claim.
+    if (!SideOk(width) || !SideOk(height))
         return false;
     h.size = QSize(width, height);
     h.format = BitmapFormat::WebP;

@@ -109,6 +109,9 @@ TEST(DamagedJobFile, CompoundJobFilesOpenOrAreRefused)
     DamagedInputs::Limits limits;
     limits.everyPositionUpTo = 0;
     limits.sampledPositions = 300;
+    // The storage library makes the sector table of a stream for its stated size before it
+    // follows the chain: at most 32 MB for a 32-bit size. Nothing may take more.
+    limits.allocationLimit = std::size_t(40) << 20;
     DamagedInputs::ExpectOnlyCleanFailures(
         valid,
         [&](const QByteArray& bytes) {
