@@ -312,10 +312,16 @@ Archive& Archive::ReadString(CString& value)
     }
     if (static_cast<ULONGLONG>(length) > Remaining())
         ARCHIVE_THROW_END_OF_FILE();
-    QByteArray bytes(static_cast<int>(length), Qt::Uninitialized);
-    if (Read(bytes.data(), static_cast<unsigned>(length)) != static_cast<unsigned>(length))
+    char small[256];
+    QByteArray large;
+    char* bytes = small;
+    if (length > static_cast<LONGLONG>(sizeof small)) {
+        large.resize(static_cast<int>(length));
+        bytes = large.data();
+    }
+    if (Read(bytes, static_cast<unsigned>(length)) != static_cast<unsigned>(length))
         ARCHIVE_THROW_END_OF_FILE();
-    value = Windows1252::Decode(bytes);
+    value = Windows1252::Decode(bytes, static_cast<int>(length));
     return *this;
 }
 
@@ -324,26 +330,38 @@ Archive& Archive::WriteString(const CString& value)
     if (value.isEmpty())
         return WriteByte(0);
     const int length = value.size();
-    QByteArray narrow(length, Qt::Uninitialized);
-    for (int i = 0; i < length; ++i) {
-        const ushort c = value[i].unicode();
-        if (c >= 0x80) {
-            WriteByte(0xFF);
-            WriteInt16(WORD(0xFFFE));
-            WriteStringLength(static_cast<unsigned>(length));
+    const ushort* units = value.utf16();
+    bool narrow = true;
+    for (int i = 0; i < length && narrow; ++i)
+        narrow = units[i] < 0x80;
+    if (!narrow) {
+        WriteByte(0xFF);
+        WriteInt16(WORD(0xFFFE));
+        WriteStringLength(static_cast<unsigned>(length));
+        if constexpr (std::endian::native == std::endian::little) {
+            Write(units, static_cast<unsigned>(length) * 2);
+        } else {
             QByteArray wide(length * 2, Qt::Uninitialized);
             for (int k = 0; k < length; ++k) {
-                const ushort u = value[k].unicode();
-                wide[2 * k] = static_cast<char>(u & 0xFF);
-                wide[2 * k + 1] = static_cast<char>(u >> 8);
+                wide[2 * k] = static_cast<char>(units[k] & 0xFF);
+                wide[2 * k + 1] = static_cast<char>(units[k] >> 8);
             }
             Write(wide.constData(), static_cast<unsigned>(wide.size()));
-            return *this;
         }
-        narrow[i] = static_cast<char>(c);
+        return *this;
     }
     WriteStringLength(static_cast<unsigned>(length));
-    Write(narrow.constData(), static_cast<unsigned>(length));
+    // Most strings are short paths and names: no heap buffer for them.
+    char small[256];
+    QByteArray large;
+    char* bytes = small;
+    if (length > static_cast<int>(sizeof small)) {
+        large.resize(length);
+        bytes = large.data();
+    }
+    for (int i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>(units[i]);
+    Write(bytes, static_cast<unsigned>(length));
     return *this;
 }
 
