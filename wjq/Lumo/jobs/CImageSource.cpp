@@ -1,0 +1,341 @@
+#include "Lumo/jobs/CImageSource.h"
+
+#include "Lumo/foundation/PathHelpers.h"
+#include "Lumo/jobs/JobHeader.h"
+#include "platform/CompoundFile.h"
+#include "platform/FileOps.h"
+#include "platform/SingleLock.h"
+
+#include <climits>
+
+namespace
+{
+const CString kSpoolExtension = QStringLiteral(".spl");
+
+// Length of the run of decimal digits at pos that the job writer would have made ("%d" of a
+// number from 1 up: no leading zero); 0 when there is none.
+int PageNumberLength(const CString& text, int pos)
+{
+    if (pos >= text.size() || text[pos] < QLatin1Char('1') || text[pos] > QLatin1Char('9'))
+        return 0;
+    int end = pos + 1;
+    while (end < text.size() && text[end] >= QLatin1Char('0') && text[end] <= QLatin1Char('9'))
+        ++end;
+    return end - pos;
+}
+
+// _wtoi from the first decimal digit: the digits that follow, saturated at INT_MAX.
+int NumberFromFirstDigit(const CString& name)
+{
+    int i = 0;
+    while (i < name.size() && !(name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9')))
+        ++i;
+    long long value = 0;
+    for (; i < name.size() && name[i] >= QLatin1Char('0') && name[i] <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (name[i].unicode() - '0');
+        if (value > INT_MAX)
+            return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+int Sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// FILE_IGNORE
+
+void CImageSource::FILE_IGNORE::Hold(const CString& path)
+{
+    SingleLock lock(this, true);
+    ++m_holders[path];
+}
+
+int CImageSource::FILE_IGNORE::Release(const CString& path)
+{
+    SingleLock lock(this, true);
+    auto it = m_holders.find(path);
+    if (it == m_holders.end())
+        return 0;
+    if (--it->second > 0)
+        return it->second;
+    m_holders.erase(it);
+    return 0;
+}
+
+int CImageSource::FILE_IGNORE::Holders(const CString& path)
+{
+    SingleLock lock(this, true);
+    auto it = m_holders.find(path);
+    return it == m_holders.end() ? 0 : it->second;
+}
+
+CImageSource::FILE_IGNORE& CImageSource::Ignored()
+{
+    // Made on first use and kept until exit, so a source destroyed late still finds it.
+    static FILE_IGNORE* set = new FILE_IGNORE;
+    return *set;
+}
+
+bool CImageSource::IsIgnored(const CString& path)
+{
+    return Ignored().Contains(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+CImageSource::CImageSource(const CString& path)
+    : m_path(path), m_fileName(GetPathFileName(path).toUpper())
+{
+}
+
+CImageSource::~CImageSource()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_storageLock);
+        m_storage.reset();
+    }
+    if (m_hasTempCopy) {
+        // Only the copy was read; the file itself is not ours to act on.
+        FileOps::Delete(m_tempPath);
+        if (m_holdsPath)
+            Ignored().Release(m_path);
+    } else if (m_holdsPath) {
+        FILE_IGNORE& set = Ignored();
+        // The action runs under the set's lock, so no scanner sees the path free while its file
+        // is still being moved, and no other source can take it up meanwhile.
+        SingleLock lock(&set, true);
+        bool keepHold = false;
+        if (m_printed.load() && set.Holders(m_path) == 1) {
+            if (m_action == ActionMove)
+                keepHold = !MoveIntoSubDirectory();
+            else
+                RunAction();
+        }
+        if (!keepHold)
+            set.Release(m_path);
+    }
+    m_colorSpaces.reset();
+}
+
+int CImageSource::GetRipData(void*, int)
+{
+    return 0;
+}
+
+int CImageSource::GetRipData2(void*, int)
+{
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// After-print actions
+
+void CImageSource::SetAction(Action action)
+{
+    m_action = action;
+    if (!m_holdsPath) {
+        Ignored().Hold(m_path);
+        m_holdsPath = true;
+    }
+}
+
+void CImageSource::SetDeleteAfterPrint()
+{
+    SetAction(ActionDelete);
+}
+
+void CImageSource::SetRenameAfterPrint(const CString& prefix)
+{
+    m_prefix = prefix;
+    SetAction(ActionRename);
+}
+
+void CImageSource::SetMoveAfterPrint(const CString& subDirectory)
+{
+    m_subDirectory = subDirectory;
+    SetAction(ActionMove);
+}
+
+void CImageSource::RunAction()
+{
+    const CString folder = GetPathFolder(m_path);
+    switch (m_action) {
+    case ActionDelete:
+        // Failures leave the file where it is; nothing is reported.
+        if (FileOps::Delete(m_path))
+            ForEachSpoolPageFile([](const CString& dir, const CString& name) { FileOps::Delete(AddBackslash(dir) + name); });
+        break;
+    case ActionRename:
+        FileOps::Rename(m_path, AddBackslash(folder) + m_prefix + GetPathFileName(m_path));
+        break;
+    default:
+        break;
+    }
+}
+
+// False only when the sub-directory could not be made: the file stays and keeps its hold.
+bool CImageSource::MoveIntoSubDirectory()
+{
+    const CString folder = GetPathFolder(m_path);
+    const CString dir = AddBackslash(folder) + RemoveBackslash(m_subDirectory);
+    if (!FileOps::Exists(dir) && !FileOps::CreateDirectory(dir))
+        return false;
+    // The job file goes first: when it cannot move, its page files stay beside it.
+    if (FileOps::Rename(m_path, AddBackslash(dir) + GetPathFileName(m_path)))
+        ForEachSpoolPageFile(
+            [&dir](const CString& from, const CString& name) { FileOps::Rename(AddBackslash(from) + name, AddBackslash(dir) + name); });
+    return true;
+}
+
+void CImageSource::ForEachSpoolPageFile(const std::function<void(const CString& folder, const CString& name)>& act) const
+{
+    if (m_spoolPageBase.isEmpty() || !IsSafeSpoolPageBase(m_spoolPageBase))
+        return;
+    const CString folder = GetPathFolder(m_path);
+    QVector<FileOps::Entry> entries;
+    if (!FileOps::List(folder.isEmpty() ? QStringLiteral(".") : folder, QStringLiteral("*.*"), entries))
+        return;
+    for (const FileOps::Entry& entry : entries)
+        if (!entry.isDirectory && IsSpoolPageFileName(entry.name, m_spoolPageBase))
+            act(folder, entry.name);
+}
+
+bool CImageSource::IsSafeSpoolPageBase(const CString& base)
+{
+    return !base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) && !base.contains(QLatin1Char(':')) &&
+           !base.contains(QStringLiteral(".."));
+}
+
+bool CImageSource::IsSpoolPageFileName(const CString& name, const CString& base)
+{
+    if (base.isEmpty() || !name.startsWith(base) || !name.endsWith(kSpoolExtension))
+        return false;
+    const int end = name.size() - kSpoolExtension.size();
+    int pos = base.size();
+    const int page = PageNumberLength(name, pos);
+    if (page == 0)
+        return false;
+    pos += page;
+    if (pos < end && name[pos] == QLatin1Char('^')) {
+        const int part = PageNumberLength(name, pos + 1);
+        if (part == 0)
+            return false;
+        pos += 1 + part;
+    }
+    return pos == end;
+}
+
+bool CImageSource::SetSpoolPageBase(const CString& base)
+{
+    if (!IsSafeSpoolPageBase(base)) {
+        m_spoolPageBase.clear();
+        return false;
+    }
+    m_spoolPageBase = base;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+bool CImageSource::MakeTempCopy(const CopyProgress& progress)
+{
+    if (m_hasTempCopy)
+        return true;
+    CString temp;
+    if (!MakeTempFileName(QString(), QStringLiteral("fyx"), 0, temp) || temp.isEmpty())
+        return false;
+    if (!FileOps::Copy(m_path, temp, false, progress)) {
+        FileOps::Delete(temp);
+        return false;
+    }
+    m_tempPath = temp;
+    m_hasTempCopy = true;
+    return true;
+}
+
+HRESULT CImageSource::OpenStorage(std::shared_ptr<Storage>& storage)
+{
+    std::lock_guard<std::mutex> lock(m_storageLock);
+    if (m_storage) {
+        storage = m_storage;
+        return S_FALSE;
+    }
+    std::shared_ptr<CompoundFile> file;
+    const HRESULT hr = CompoundFile::Open(GetReadPath(), file);
+    if (FAILED(hr))
+        return hr;
+    m_storage = file->Root();
+    storage = m_storage;
+    return S_OK;
+}
+
+void CImageSource::SetJobHeader(const JobHeader& header)
+{
+    jobId = header.jobId;
+    jobValue = header.jobValue;
+    jobText1 = header.jobText1;
+    jobText2 = header.jobText2;
+    jobText3 = header.jobText3;
+    jobValue64 = header.jobValue64;
+    jobText4 = header.jobText4;
+    jobName = header.jobText4;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colour spaces
+
+void CImageSource::SetColorSpaceTable(std::unique_ptr<ColorSpaceTable> table)
+{
+    m_colorSpaces = std::move(table);
+}
+
+CString CImageSource::GetIcmPropertyName() const
+{
+    return m_colorSpaces ? QStringLiteral("_Ostra_IcmTransform") : CString();
+}
+
+const ColorSpaceEntry* CImageSource::FindColorSpaceEntry(int key) const
+{
+    if (!m_colorSpaces)
+        return nullptr;
+    auto it = m_colorSpaces->find(key);
+    return it == m_colorSpaces->end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+int CImageSource::CompareByNumber(const CString& a, const CString& b)
+{
+    const int na = NumberFromFirstDigit(a);
+    const int nb = NumberFromFirstDigit(b);
+    return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
+int CImageSource::CompareSources(const CImageSource& a, const CImageSource& b, int mode, bool numeric, bool reverse)
+{
+    const auto byName = [&] { return Sign(a.m_fileName.compare(b.m_fileName, Qt::CaseInsensitive)); };
+    int result = 0;
+    switch (mode) {
+    case SortByName:
+        result = numeric ? CompareByNumber(a.m_fileName, b.m_fileName) : 0;
+        if (result == 0)
+            result = byName();
+        break;
+    case SortByTime:
+        result = a.m_lastWrite < b.m_lastWrite ? -1 : (a.m_lastWrite > b.m_lastWrite ? 1 : 0);
+        if (result == 0)
+            result = byName();
+        break;
+    default:
+        result = byName();
+        break;
+    }
+    return reverse ? -result : result;
+}
