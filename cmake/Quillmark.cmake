@@ -33,6 +33,12 @@ function(quillmark_test_suite)
   target_link_libraries(${QT_NAME} PRIVATE ${QT_LINKS} quillmark_test_support GTest::gtest GTest::gmock Qt5::Test)
   gtest_discover_tests(${QT_NAME}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
+    DISCOVERY_TIMEOUT 60)
+  # The environment is set after discovery: a list handed through gtest_discover_tests' PROPERTIES
+  # loses all but its first entry (CMake 3.25), which dropped the leak suppressions.
+  set(_env "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1")
+  set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${QT_NAME}_environment.cmake)
+  file(WRITE ${_env_file}
+    "if(${QT_NAME}_TESTS)\n  set_tests_properties(\${${QT_NAME}_TESTS} PROPERTIES ENVIRONMENT \"${_env}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
 endfunction()

@@ -96,7 +96,7 @@ TEST_F(FileOpsTest, CopyFailures)
     EXPECT_EQ(readAll(path("src.bin")), "abc");
 
     EXPECT_FALSE(FileOps::Copy(path("src.bin"), path("no-such-folder/x")));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(FileOpsTest, RenameReplacesOrRefuses)
@@ -181,7 +181,7 @@ TEST_F(FileOpsTest, ListIsSortedAndFiltered)
     EXPECT_EQ(entries[0].name, "@Job.ZQM");
 
     EXPECT_FALSE(FileOps::List(path("missing"), "*.*", entries));
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST(FileOpsPattern, WindowsWildcards)

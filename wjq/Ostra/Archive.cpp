@@ -1,5 +1,6 @@
 #include "Ostra/Archive.h"
 
+#include "Ostra/BadAllocation.h"
 #include "Ostra/Guid.h"
 #include "Ostra/SafeArray.h"
 #include "Ostra/Variant.h"
@@ -476,7 +477,12 @@ Archive& Archive::ReadVariant(Variant& value)
             ARCHIVE_THROW_BAD_SCHEMA();
         if (size > Remaining())
             ARCHIVE_THROW_END_OF_FILE();
-        Bstr text = Bstr::Allocate(size);
+        Bstr text;
+        try {
+            text = Bstr::Allocate(size);
+        } catch (const std::bad_alloc&) {
+            throw BadAllocation();
+        }
         ReadExact(text.Data(), size);
         value = Variant(text);
         return *this;

@@ -1,19 +1,12 @@
 #include "Ostra/ArchiveMemory.h"
 
+#include "Ostra/BadAllocation.h"
+
 #include <QByteArray>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
-
-namespace {
-
-struct BadAllocation : std::bad_alloc
-{
-    const char* what() const noexcept override { return "bad allocation"; }
-};
-
-} // namespace
 
 ArchiveMemory::ArchiveMemory(unsigned blockSize)
     : m_external(false), m_buffer(nullptr), m_capacity(0), m_length(0), m_position(0), m_blockSize(blockSize)

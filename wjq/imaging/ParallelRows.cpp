@@ -8,11 +8,9 @@ void ParallelRows(int rows, long long pixelsPerRow, const std::function<void(int
 {
     if (rows <= 0)
         return;
-    // Below about a megapixel a thread costs more than it saves.
-    constexpr long long pixelsPerBand = 1 << 20;
     const long long pixels = static_cast<long long>(rows) * std::max(1LL, pixelsPerRow);
     const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const int bands = static_cast<int>(std::min<long long>({cores, std::max(1LL, pixels / pixelsPerBand), rows}));
+    const int bands = static_cast<int>(std::min<long long>({cores, std::max(1LL, pixels / PixelsPerBand), rows}));
     if (bands <= 1) {
         work(0, rows);
         return;

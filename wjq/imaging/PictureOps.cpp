@@ -227,7 +227,7 @@ void PictureOps::Sharpen(QImage& picture, int kernel, int strength)
     std::vector<Band> bands;
     {
         const long long pixels = static_cast<long long>(w) * h;
-        int count = static_cast<int>(std::min<long long>(8, std::max(1LL, pixels / (1 << 20))));
+        int count = static_cast<int>(std::min<long long>(8, std::max(1LL, pixels / PixelsPerBand)));
         count = std::max(1, std::min(count, h / std::max(1, 2 * r + 1)));
         const int per = (h + count - 1) / count;
         for (int y0 = 0; y0 < h; y0 += per) {

@@ -56,6 +56,12 @@ private:
     int m_fd;
 };
 
+// A folder that is missing: Windows names the path, not the file.
+void setFolderErrorFromErrno()
+{
+    SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+}
+
 QDateTime fromTimespec(const timespec& t)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
@@ -307,7 +313,7 @@ bool FileOps::Copy(const QString& from, const QString& to, bool failIfExists, co
     }
     if (out.get() < 0)
     {
-        SetLastErrorFromErrno();
+        setFolderErrorFromErrno();
         return false;
     }
     const QByteArray temp = native(tempPath);
@@ -380,7 +386,7 @@ bool FileOps::MakeTempFile(const QString& folder, const QString& prefix, UINT un
     struct stat st;
     if (::stat(native(folder).constData(), &st) != 0)
     {
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
+        setFolderErrorFromErrno();
         return false;
     }
     if (!S_ISDIR(st.st_mode))
@@ -418,7 +424,7 @@ bool FileOps::List(const QString& folder, const QString& pattern, QVector<Entry>
     Descriptor fd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)
     {
-        SetLastErrorFromErrno();
+        setFolderErrorFromErrno();
         return false;
     }
     DIR* d = ::fdopendir(fd.get());

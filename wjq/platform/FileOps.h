@@ -50,7 +50,7 @@ public:
 
     // The entries of folder whose names match pattern ("*.*", "@*.zqm", "?.spl"; case is ignored
     // and "*.*" matches names without a dot, as on Windows), without "." and "..", sorted by name
-    // ignoring case. False when the folder cannot be read.
+    // ignoring case. False when the folder cannot be read (ERROR_PATH_NOT_FOUND when missing).
     static bool List(const QString& folder, const QString& pattern, QVector<Entry>& entries);
 
     // The entry for one path (name is the last component). False when it does not exist.

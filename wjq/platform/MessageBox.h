@@ -45,7 +45,8 @@ public:
 
     // Shows a box. style is MB_* buttons | icon | default button | modality flags; an empty
     // caption means the application's name. Returns the answer (IDOK, IDYES, ...), or 0 when no
-    // box can be shown (no application object).
+    // box can be shown (no application object). From another thread the box is shown on the
+    // user-interface thread, which must be running its event loop, and the caller waits for it.
     static int Show(const QString& text, UINT style = MB_OK, const QString& caption = QString(),
                     QWidget* owner = nullptr);
 

@@ -1,0 +1,299 @@
+// The per-pixel operations of the bitmap object on small pictures with known results, and on
+// pictures large enough to be split over threads, against plain reference loops.
+
+#include "imaging/Bitmap.h"
+#include "imaging/LutTable.h"
+#include "support/PictureFixtures.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+QImage FromRows(int width, int height, std::initializer_list<QRgb> pixels)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    auto it = pixels.begin();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, *it++);
+    return image;
+}
+
+Bitmap* With(Bitmap& b, QImage image)
+{
+    EXPECT_EQ(b.AttachDib(std::move(image)), S_OK);
+    return &b;
+}
+
+TEST(BitmapTurn, QuarterTurnsMovePixels)
+{
+    // A B C
+    // D E F
+    const QRgb A = qRgb(1, 0, 0), B = qRgb(2, 0, 0), C = qRgb(3, 0, 0);
+    const QRgb D = qRgb(4, 0, 0), E = qRgb(5, 0, 0), F = qRgb(6, 0, 0);
+    struct Case
+    {
+        float fraction;
+        int width, height;
+        std::initializer_list<QRgb> expected;
+    };
+    const Case cases[] = {
+        {0.25f, 2, 3, {C, F, B, E, A, D}}, // counter-clockwise
+        {0.5f, 3, 2, {F, E, D, C, B, A}},
+        {0.75f, 2, 3, {D, A, E, B, F, C}}, // clockwise
+        {1.0f, 3, 2, {A, B, C, D, E, F}},
+        {0.0f, 3, 2, {A, B, C, D, E, F}},
+    };
+    for (const Case& c : cases) {
+        Bitmap b;
+        With(b, FromRows(3, 2, {A, B, C, D, E, F}));
+        ASSERT_EQ(b.Turn(c.fraction), S_OK) << c.fraction;
+        EXPECT_EQ(b.Picture(), FromRows(c.width, c.height, c.expected)) << c.fraction;
+    }
+    Bitmap b;
+    With(b, FromRows(3, 2, {A, B, C, D, E, F}));
+    EXPECT_EQ(b.Turn(0.3f), E_INVALIDARG);
+    EXPECT_EQ(b.Turn(-0.25f), E_INVALIDARG);
+}
+
+TEST(BitmapTurn, LargePicturesAndResolutions)
+{
+    const QImage original = PictureFixtures::Patterned(1531, 1203);
+    Bitmap b;
+    With(b, original.copy());
+    b.SetResolution(300, 100);
+    ASSERT_EQ(b.Turn(0.25f), S_OK);
+    EXPECT_EQ(b.ResolutionX(), 100);
+    EXPECT_EQ(b.ResolutionY(), 300);
+    QTransform ccw;
+    ccw.rotate(-90);
+    EXPECT_EQ(b.Picture(), original.transformed(ccw));
+    ASSERT_EQ(b.Turn(0.5f), S_OK);
+    ASSERT_EQ(b.Turn(0.25f), S_OK);
+    EXPECT_EQ(b.Picture(), original);
+    EXPECT_EQ(b.ResolutionX(), 300);
+}
+
+TEST(BitmapResample, KnownResults)
+{
+    // Halving averages each 2 x 2 block.
+    Bitmap b;
+    With(b, FromRows(4, 2,
+                     {qRgb(10, 0, 0), qRgb(20, 0, 0), qRgb(100, 0, 0), qRgb(200, 0, 0),
+                      qRgb(30, 0, 0), qRgb(40, 0, 0), qRgb(100, 4, 0), qRgb(0, 0, 0)}));
+    ASSERT_EQ(b.Resample(2, 1, 24), S_OK);
+    EXPECT_EQ(b.Picture(), FromRows(2, 1, {qRgb(25, 0, 0), qRgb(100, 1, 0)}));
+
+    // Three to two: the middle pixel is shared half and half.
+    With(b, FromRows(3, 1, {qRgb(0, 0, 0), qRgb(90, 0, 0), qRgb(180, 0, 0)}));
+    ASSERT_EQ(b.Resample(2, 1, 24), S_OK);
+    EXPECT_EQ(b.Picture(), FromRows(2, 1, {qRgb(30, 0, 0), qRgb(150, 0, 0)}));
+
+    // Doubling interpolates between pixel centres.
+    With(b, FromRows(2, 1, {qRgb(0, 0, 0), qRgb(100, 200, 0)}));
+    ASSERT_EQ(b.Resample(4, 1, 24), S_OK);
+    EXPECT_EQ(b.Picture(), FromRows(4, 1, {qRgb(0, 0, 0), qRgb(25, 50, 0), qRgb(75, 150, 0), qRgb(100, 200, 0)}));
+
+    // A flat picture stays flat at any size.
+    With(b, PictureFixtures::Flat(97, 61, qRgb(13, 131, 251)));
+    ASSERT_EQ(b.Resample(1000, 7, 24), S_OK);
+    EXPECT_EQ(b.Picture(), PictureFixtures::Flat(1000, 7, qRgb(13, 131, 251)));
+
+    EXPECT_EQ(b.Resample(0, 5, 24), E_INVALIDARG);
+    EXPECT_EQ(b.Resample(5, 5, 8), E_INVALIDARG);
+    Bitmap empty;
+    EXPECT_EQ(empty.Resample(5, 5, 24), E_UNEXPECTED);
+}
+
+TEST(BitmapResample, ThumbnailOfAPrintSizedPicture)
+{
+    // The preview budget of a 4000 x 3000 picture.
+    Bitmap b;
+    With(b, PictureFixtures::Flat(4000, 3000, qRgb(7, 8, 9)));
+    ASSERT_EQ(b.Resample(241, 181, 24), S_OK);
+    EXPECT_EQ(b.Size(), QSize(241, 181));
+    EXPECT_EQ(b.Picture().pixel(120, 90), qRgb(7, 8, 9));
+}
+
+LutTable Table(int entries, int channels, const std::function<int(int entry, int channel)>& value)
+{
+    LutTable t;
+    t.entries = entries;
+    t.channels = channels;
+    t.bytes.resize(entries * channels);
+    for (int c = 0; c < channels; ++c)
+        for (int e = 0; e < entries; ++e)
+            t.bytes[c * entries + e] = static_cast<char>(value(e, c));
+    return t;
+}
+
+TEST(BitmapTable, ChannelLayouts)
+{
+    const QRgb in = qRgb(10, 100, 200);
+    struct Case
+    {
+        const char* name;
+        LutTable table;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {"one curve for all", Table(256, 1, [](int e, int) { return 255 - e; }), qRgb(245, 155, 55)},
+        {"red green blue", Table(256, 3, [](int e, int c) { return c == 0 ? e / 2 : c == 1 ? e : 255; }),
+         qRgb(5, 100, 255)},
+        // Each colour through its curve, then through the master curve.
+        {"master then colours", Table(256, 4, [](int e, int c) { return c == 0 ? 255 - e : std::min(255, e + c); }),
+         qRgb(255 - 11, 255 - 102, 255 - 203)},
+        {"two entries", Table(2, 1, [](int e, int) { return e ? 0 : 255; }), qRgb(255, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        Bitmap b;
+        With(b, FromRows(1, 1, {in}));
+        ASSERT_EQ(b.ApplyTable(c.table), S_OK) << c.name;
+        EXPECT_EQ(b.Picture().pixel(0, 0), c.expected) << c.name;
+    }
+}
+
+TEST(BitmapTable, EmptyAndBadTables)
+{
+    Bitmap b;
+    With(b, FromRows(1, 1, {qRgb(1, 2, 3)}));
+    EXPECT_EQ(b.ApplyTable(LutTable()), S_OK);
+    EXPECT_EQ(b.ApplyTable(Table(256, 2, [](int e, int) { return e; })), E_INVALIDARG);
+    EXPECT_EQ(b.ApplyTable(Table(1, 3, [](int, int) { return 0; })), E_INVALIDARG);
+    LutTable shortBytes = Table(256, 3, [](int e, int) { return e; });
+    shortBytes.bytes.chop(1);
+    EXPECT_EQ(b.ApplyTable(shortBytes), E_INVALIDARG);
+    EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(1, 2, 3));
+}
+
+TEST(BitmapTable, LargePictureMatchesAPlainLoop)
+{
+    const QImage original = PictureFixtures::Patterned(1400, 900, 7);
+    const LutTable table = Table(256, 3, [](int e, int c) { return (e * (c + 3)) % 256; });
+    Bitmap b;
+    With(b, original.copy());
+    ASSERT_EQ(b.ApplyTable(table), S_OK);
+    QImage expected = original.copy();
+    for (int y = 0; y < expected.height(); ++y) {
+        uchar* p = expected.scanLine(y);
+        for (int x = 0; x < expected.width() * 3; ++x)
+            p[x] = table.At(p[x], x % 3);
+    }
+    EXPECT_EQ(b.Picture(), expected);
+}
+
+// Unsharp masking the slow way, edges repeated.
+QImage ReferenceSharpen(const QImage& in, int kernel, int strength)
+{
+    const int r = kernel / 2;
+    QImage out = in.copy();
+    for (int y = 0; y < in.height(); ++y) {
+        for (int x = 0; x < in.width(); ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int dy = -r; dy <= r; ++dy)
+                    for (int dx = -r; dx <= r; ++dx) {
+                        const int sx = std::clamp(x + dx, 0, in.width() - 1);
+                        const int sy = std::clamp(y + dy, 0, in.height() - 1);
+                        sum += in.constScanLine(sy)[sx * 3 + c];
+                    }
+                const int v = in.constScanLine(y)[x * 3 + c];
+                const float f = static_cast<float>(strength) / (100.0f * kernel * kernel);
+                const float result = v + (v * kernel * kernel - sum) * f;
+                out.scanLine(y)[x * 3 + c] = static_cast<uchar>(std::clamp(static_cast<int>(result + 0.5f), 0, 255));
+            }
+        }
+    }
+    return out;
+}
+
+TEST(BitmapSharpen, FlatStaysFlat)
+{
+    for (int kernel : {3, 5, 7}) {
+        Bitmap b;
+        With(b, PictureFixtures::Flat(31, 17, qRgb(3, 128, 250)));
+        ASSERT_EQ(b.Sharpen(kernel, 300), S_OK);
+        EXPECT_EQ(b.Picture(), PictureFixtures::Flat(31, 17, qRgb(3, 128, 250))) << kernel;
+    }
+}
+
+TEST(BitmapSharpen, EdgesGainContrast)
+{
+    QImage edge(8, 4, QImage::Format_RGB888);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            edge.setPixel(x, y, x < 4 ? qRgb(100, 100, 100) : qRgb(150, 150, 150));
+    Bitmap b;
+    With(b, edge.copy());
+    ASSERT_EQ(b.Sharpen(3, 100), S_OK);
+    EXPECT_LT(qRed(b.Picture().pixel(3, 1)), 100);
+    EXPECT_GT(qRed(b.Picture().pixel(4, 1)), 150);
+    EXPECT_EQ(qRed(b.Picture().pixel(0, 1)), 100);
+    EXPECT_EQ(b.Picture(), ReferenceSharpen(edge, 3, 100));
+}
+
+TEST(BitmapSharpen, MatchesTheReferenceOnSmallAndSplitPictures)
+{
+    struct Case
+    {
+        int width, height, kernel, strength;
+    };
+    // The last two are large enough to be worked in bands on several threads.
+    const Case cases[] = {{5, 3, 7, 50}, {1, 1, 3, 100}, {40, 2, 15, 80}, {700, 800, 5, 60}, {900, 1000, 7, 150}};
+    for (const Case& c : cases) {
+        const QImage original = PictureFixtures::Patterned(c.width, c.height, 3);
+        Bitmap b;
+        With(b, original.copy());
+        ASSERT_EQ(b.Sharpen(c.kernel, c.strength), S_OK);
+        EXPECT_TRUE(b.Picture() == ReferenceSharpen(original, c.kernel, c.strength))
+            << c.width << "x" << c.height << " kernel " << c.kernel;
+    }
+}
+
+TEST(BitmapSharpen, KernelsAreMadeUsable)
+{
+    const QImage original = PictureFixtures::Patterned(20, 20, 5);
+    Bitmap b;
+    With(b, original.copy());
+    ASSERT_EQ(b.Sharpen(4, 50), S_OK); // taken as 5
+    EXPECT_EQ(b.Picture(), ReferenceSharpen(original, 5, 50));
+    With(b, original.copy());
+    ASSERT_EQ(b.Sharpen(3, 0), S_OK);
+    EXPECT_EQ(b.Picture(), original);
+}
+
+TEST(BitmapObject, AttachCopyPrepare)
+{
+    Bitmap b;
+    EXPECT_EQ(b.AttachDib(QImage(4, 4, QImage::Format_RGB32)), E_INVALIDARG);
+    QImage dib(6, 4, QImage::Format_RGB888);
+    dib.fill(Qt::red);
+    dib.setDotsPerMeterX(11811);
+    dib.setDotsPerMeterY(11811);
+    ASSERT_EQ(b.AttachDib(std::move(dib)), S_OK);
+    EXPECT_NEAR(b.ResolutionX(), 300, 0.01);
+    int w = 0, h = 0;
+    EXPECT_EQ(b.Width(&w), S_OK);
+    EXPECT_EQ(b.Height(&h), S_OK);
+    EXPECT_EQ(QSize(w, h), QSize(6, 4));
+    EXPECT_EQ(b.Width(nullptr), E_POINTER);
+
+    Bitmap copy;
+    ASSERT_EQ(copy.CopyFrom(b), S_OK);
+    ASSERT_EQ(copy.Turn(0.25f), S_OK);
+    EXPECT_EQ(b.Size(), QSize(6, 4)); // the original keeps its picture
+    EXPECT_EQ(copy.Size(), QSize(4, 6));
+    EXPECT_EQ(copy.CopyFrom(copy), E_POINTER);
+
+    ASSERT_EQ(b.Prepare(0), S_OK);
+    EXPECT_TRUE(b.IsEmpty());
+    EXPECT_EQ(b.Width(&w), S_OK);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(b.ResolutionX(), 0);
+}
+} // namespace

@@ -1,0 +1,273 @@
+#include "imaging/PictureDrawer.h"
+
+#include "imaging/Bitmap.h"
+#include "imaging/ConvexPolygon.h"
+#include "imaging/FrameTransform.h"
+#include "imaging/LutTable.h"
+#include "platform/DeviceContext.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// Device coordinates stay far inside the integer range even for hostile frames.
+constexpr double kCoordinateLimit = 1 << 28;
+
+int RoundEdge(double v)
+{
+    v = std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+QRect RoundedRect(const QRectF& r)
+{
+    const int left = RoundEdge(r.left()), top = RoundEdge(r.top());
+    const int right = RoundEdge(r.right()), bottom = RoundEdge(r.bottom());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+int Sign(double v)
+{
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// Applies the table through the bitmap object, so tables mean the same here as everywhere.
+bool ApplyTable(QImage& image, const LutTable* table)
+{
+    if (!table || table->IsEmpty())
+        return true;
+    Bitmap bitmap;
+    if (FAILED(bitmap.AttachDib(std::move(image))))
+        return false;
+    const HRESULT hr = bitmap.ApplyTable(*table);
+    image = bitmap.TakePicture();
+    return SUCCEEDED(hr) && !image.isNull();
+}
+
+// The picture turned and mirrored as the signs of a quarter-turn matrix say, pixel for pixel.
+QImage Orient(const QImage& src, int a, int b, int c, int d)
+{
+    const int w = src.width(), h = src.height();
+    const bool swap = a == 0;
+    QImage out(swap ? h : w, swap ? w : h, QImage::Format_RGB888);
+    if (out.isNull())
+        return out;
+    // Device x = a*x + c*y, device y = b*x + d*y, shifted to start at 0.
+    const int offX = a < 0 ? w - 1 : (c < 0 ? h - 1 : 0);
+    const int offY = b < 0 ? w - 1 : (d < 0 ? h - 1 : 0);
+    for (int y = 0; y < h; ++y)
+    {
+        const uchar* line = src.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+        {
+            const int X = a * x + c * y + offX;
+            const int Y = b * x + d * y + offY;
+            uchar* px = out.scanLine(Y) + 3 * X;
+            px[0] = line[3 * x];
+            px[1] = line[3 * x + 1];
+            px[2] = line[3 * x + 2];
+        }
+    }
+    return out;
+}
+
+QImage ToRgb888(QImage image)
+{
+    return image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+}
+
+bool DrawClipped(DeviceContext& dc, const QImage& image, const QRect& dest, const QRect& src, const QRect& clip)
+{
+    const int level = dc.SaveDC();
+    dc.IntersectClipRect(clip);
+    dc.SetStretchBltMode(HALFTONE);
+    const bool ok = dc.DrawImage(image, dest, src, SRCCOPY);
+    dc.RestoreDC(level);
+    return ok;
+}
+
+HRESULT DrawAligned(DeviceContext& dc, const QImage& picture, const QTransform& toDevice, const QRectF& visibleRect,
+                    const LutTable* table)
+{
+    const QRectF whole(0, 0, picture.width(), picture.height());
+    const QRect fullPx = RoundedRect(toDevice.mapRect(whole));
+    const QRect visPx = RoundedRect(visibleRect).intersected(fullPx);
+    if (visPx.isEmpty())
+        return S_OK;
+
+    // The part of the picture under the visible pixels, with a pixel of margin for the filter.
+    bool invertible = false;
+    const QTransform fromDevice = toDevice.inverted(&invertible);
+    if (!invertible)
+        return S_OK;
+    const QRectF under = fromDevice.mapRect(QRectF(visPx)).adjusted(-1, -1, 1, 1).intersected(whole);
+    const int sl = static_cast<int>(std::floor(under.left())), st = static_cast<int>(std::floor(under.top()));
+    const int sr = static_cast<int>(std::ceil(under.right())), sb = static_cast<int>(std::ceil(under.bottom()));
+    const QRect src(sl, st, sr - sl, sb - st);
+    if (src.isEmpty())
+        return S_OK;
+    // Where that part lies on the device, its edges rounded as the whole picture's are.
+    const QRect dest = src == whole.toRect() ? fullPx : RoundedRect(toDevice.mapRect(QRectF(src)));
+    if (dest.isEmpty())
+        return S_OK;
+
+    const int a = Sign(toDevice.m11()), b = Sign(toDevice.m12()), c = Sign(toDevice.m21()), d = Sign(toDevice.m22());
+    const bool upright = a > 0 && d > 0 && b == 0 && c == 0;
+    const bool hasTable = table && !table->IsEmpty();
+    if (upright && !hasTable)
+        return DrawClipped(dc, picture, dest, src, visPx) ? S_OK : E_FAIL;
+
+    QImage part = picture.copy(src);
+    if (part.isNull())
+        return E_OUTOFMEMORY;
+    // Shrink before anything else works on the pixels: the device size in the picture's own
+    // orientation.
+    const bool quarter = a == 0;
+    const int ow = quarter ? dest.height() : dest.width();
+    const int oh = quarter ? dest.width() : dest.height();
+    if (static_cast<qint64>(ow) * oh < static_cast<qint64>(part.width()) * part.height())
+        part = ToRgb888(part.scaled(ow, oh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (part.isNull() || !ApplyTable(part, table))
+        return E_OUTOFMEMORY;
+    if (!upright)
+        part = Orient(part, a, b, c, d);
+    if (part.isNull())
+        return E_OUTOFMEMORY;
+    return DrawClipped(dc, part, dest, QRect(0, 0, part.width(), part.height()), visPx) ? S_OK : E_FAIL;
+}
+
+// Bilinear sample at picture coordinates (u, v) (pixel centres at +0.5), clamped to the edges.
+void Sample(const QImage& src, double u, double v, uchar* out)
+{
+    const int w = src.width(), h = src.height();
+    u = std::clamp(u - 0.5, 0.0, static_cast<double>(w - 1));
+    v = std::clamp(v - 0.5, 0.0, static_cast<double>(h - 1));
+    const int x0 = static_cast<int>(u), y0 = static_cast<int>(v);
+    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+    const double fx = u - x0, fy = v - y0;
+    const uchar* r0 = src.constScanLine(y0);
+    const uchar* r1 = src.constScanLine(y1);
+    for (int k = 0; k < 3; ++k)
+    {
+        const double top = r0[3 * x0 + k] + (r0[3 * x1 + k] - r0[3 * x0 + k]) * fx;
+        const double bottom = r1[3 * x0 + k] + (r1[3 * x1 + k] - r1[3 * x0 + k]) * fx;
+        out[k] = static_cast<uchar>(std::clamp(top + (bottom - top) * fy + 0.5, 0.0, 255.0));
+    }
+}
+
+HRESULT DrawSpans(DeviceContext& dc, const QImage& picture, const QTransform& toDevice, const ConvexPolygon& visible,
+                  const LutTable* table)
+{
+    const QRectF bounds = visible.BoundingRect();
+    const int left = static_cast<int>(std::floor(std::max(bounds.left(), -kCoordinateLimit)));
+    const int top = static_cast<int>(std::floor(std::max(bounds.top(), -kCoordinateLimit)));
+    const int right = static_cast<int>(std::ceil(std::min(bounds.right(), kCoordinateLimit)));
+    const int bottom = static_cast<int>(std::ceil(std::min(bounds.bottom(), kCoordinateLimit)));
+    if (right <= left || bottom <= top)
+        return S_OK;
+
+    // A picture shrunk by more than half is first reduced, so sampling does not alias.
+    QImage source = picture;
+    QTransform sourceToDevice = toDevice;
+    const double scale = std::sqrt(std::fabs(toDevice.determinant()));
+    if (scale < 0.5)
+    {
+        bool invertible = false;
+        const QTransform fromDevice = toDevice.inverted(&invertible);
+        if (!invertible)
+            return S_OK;
+        const QRectF under = fromDevice.mapRect(bounds).adjusted(-2, -2, 2, 2).intersected(
+            QRectF(0, 0, picture.width(), picture.height()));
+        const QRect crop(static_cast<int>(std::floor(under.left())), static_cast<int>(std::floor(under.top())),
+                         static_cast<int>(std::ceil(under.width())) + 1, static_cast<int>(std::ceil(under.height())) + 1);
+        const QRect part = crop.intersected(picture.rect());
+        if (part.isEmpty())
+            return S_OK;
+        const int w = std::max(1, static_cast<int>(std::ceil(part.width() * scale)));
+        const int h = std::max(1, static_cast<int>(std::ceil(part.height() * scale)));
+        source = ToRgb888(picture.copy(part).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        if (source.isNull())
+            return E_OUTOFMEMORY;
+        sourceToDevice = QTransform::fromScale(static_cast<double>(part.width()) / w,
+                                               static_cast<double>(part.height()) / h) *
+                         QTransform::fromTranslate(part.left(), part.top()) * toDevice;
+    }
+    bool invertible = false;
+    const QTransform fromDevice = sourceToDevice.inverted(&invertible);
+    if (!invertible || source.width() < 1 || source.height() < 1)
+        return S_OK;
+
+    QImage box(right - left, bottom - top, QImage::Format_RGB888);
+    if (box.isNull())
+        return E_OUTOFMEMORY;
+    std::vector<std::pair<int, int>> spans(static_cast<size_t>(bottom - top), {0, 0});
+    for (int y = top; y < bottom; ++y)
+    {
+        double xa = 0, xb = 0;
+        const double yc = y + 0.5;
+        if (!visible.SpanAt(yc, xa, xb))
+            continue;
+        // Pixels whose centres lie inside the region.
+        const int x0 = std::max(left, static_cast<int>(std::ceil(xa - 0.5)));
+        const int x1 = std::min(right, static_cast<int>(std::ceil(xb - 0.5)));
+        if (x1 <= x0)
+            continue;
+        spans[static_cast<size_t>(y - top)] = {x0, x1};
+        uchar* line = box.scanLine(y - top);
+        for (int x = x0; x < x1; ++x)
+        {
+            const QPointF at = fromDevice.map(QPointF(x + 0.5, yc));
+            Sample(source, at.x(), at.y(), line + 3 * (x - left));
+        }
+    }
+    if (!ApplyTable(box, table))
+        return E_OUTOFMEMORY;
+
+    // Rows with the same span go to the context together.
+    for (int y = top; y < bottom;)
+    {
+        const auto span = spans[static_cast<size_t>(y - top)];
+        int rows = 1;
+        while (y + rows < bottom && spans[static_cast<size_t>(y + rows - top)] == span)
+            ++rows;
+        if (span.second > span.first)
+        {
+            const QRect dest(span.first, y, span.second - span.first, rows);
+            const QRect src(span.first - left, y - top, span.second - span.first, rows);
+            if (!DrawClipped(dc, box, dest, src, dest))
+                return E_FAIL;
+        }
+        y += rows;
+    }
+    return S_OK;
+}
+
+} // namespace
+
+namespace PictureDrawer
+{
+
+HRESULT Draw(DeviceContext& dc, const QImage& picture, const QTransform& toDevice, const ConvexPolygon& visible,
+             const LutTable* table)
+{
+    if (picture.isNull() || visible.IsEmpty())
+        return S_OK;
+    try
+    {
+        QRectF rect;
+        if (FrameTransform::IsAxisAligned(toDevice) && visible.IsAxisAlignedRect(rect))
+            return DrawAligned(dc, picture, toDevice, rect, table);
+        return DrawSpans(dc, picture, toDevice, visible, table);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return E_OUTOFMEMORY;
+    }
+}
+
+} // namespace PictureDrawer
