@@ -1,15 +1,13 @@
-// The suite's entry point: a GUI application (offscreen in tests), which fonts, painters and the
-// image-format plug-ins need.
+// The suite's entry point. The imaging components need an application object for Qt's image
+// format plug-ins, but no window system: a core application, which leaves nothing behind at exit.
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -283,6 +283,9 @@ TEST(DeviceContextPdf, WritesOnePagePerSheet)
         boxes.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
     }
     EXPECT_EQ(boxes, (QList<QSizeF>{QSizeF(288, 432), QSizeF(432, 288)}));
+    // The picture is embedded without loss.
+    EXPECT_TRUE(pdf.contains("/FlateDecode"));
+    EXPECT_FALSE(pdf.contains("/DCTDecode"));
 }
 
 TEST(DeviceContextPdf, AbortRemovesTheFile)
