@@ -37,25 +37,6 @@ constexpr char PersistMagic[4] = {'Q', 'B', 'M', 'P'};
 constexpr int PersistVersion = 1;
 constexpr int PersistHeaderSize = 24;
 
-const char* QtReaderName(int format)
-{
-    switch (format) {
-    case BitmapFormat::Tiff: return "tiff";
-    case BitmapFormat::Targa: return "tga";
-    case BitmapFormat::WindowsBitmap: return "bmp";
-    case BitmapFormat::JpegJfif:
-    case BitmapFormat::JpegJfifProgressive:
-    case BitmapFormat::JpegExif:
-    case BitmapFormat::JpegExifProgressive: return "jpeg";
-    case BitmapFormat::Gif: return "gif";
-    case BitmapFormat::WindowsIcon: return "ico";
-    case BitmapFormat::WebP: return "webp";
-    case BitmapFormat::PortableAnyMap: return "ppm";
-    case BitmapFormat::Png: return "png";
-    default: return nullptr;
-    }
-}
-
 bool IsJpeg(int format)
 {
     return format == BitmapFormat::JpegJfif || format == BitmapFormat::JpegJfifProgressive ||
@@ -168,7 +149,7 @@ HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int 
     if (sink)
         sink->LoadStarting(eventSteps, eventUser);
     ProgressDevice progress(&device, sink, eventSteps, eventUser);
-    QImageReader reader(&progress, QtReaderName(info.FormatCode()));
+    QImageReader reader(&progress, BitmapFormat::QtReaderName(info.FormatCode()));
     reader.setAutoTransform(false);
     HRESULT hr = S_OK;
     QImage image;
