@@ -5,22 +5,11 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
-
 int main(int argc, char** argv)
 {
-    // Listing the tests (ctest's discovery) needs no application; the platform plug-in keeps a
-    // little memory past exit that the leak checker would report without the suppressions that
-    // only the test runs get.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QApplication> app;
-    if (!listing)
-        app = std::make_unique<QApplication>(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
