@@ -1,5 +1,8 @@
 #include "Lumo/jobs/CImageSource.h"
 
+#include "platform/Storage.h"
+#include "support/JobFileFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -439,5 +442,40 @@ TEST(ImageSource, ColorSpaceTable)
     char buffer[4];
     EXPECT_EQ(source.GetRipData(buffer, 4), 0);
     EXPECT_EQ(source.GetRipData2(nullptr, 0), 0);
+}
+
+TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)
+{
+    QTemporaryDir temp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    JobFolder folder;
+    const QString path = folder.Path("@job.zqm");
+    ASSERT_EQ(JobFileFixture().WriteCompound(path), S_OK);
+    {
+        CImageSource source(path);
+        std::shared_ptr<Storage> first, second;
+        EXPECT_EQ(source.OpenStorage(first), S_OK);
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->HasStream("@Header"));
+        EXPECT_EQ(source.OpenStorage(second), S_FALSE);
+        EXPECT_EQ(first, second);
+    }
+    {
+        // With a temporary copy the copy is read: the file itself may go meanwhile.
+        CImageSource source(path);
+        ASSERT_TRUE(source.MakeTempCopy());
+        ASSERT_TRUE(QFile::remove(path));
+        std::shared_ptr<Storage> storage;
+        EXPECT_EQ(source.OpenStorage(storage), S_OK);
+        EXPECT_TRUE(storage);
+    }
+    {
+        CImageSource missing(path);
+        std::shared_ptr<Storage> storage;
+        EXPECT_TRUE(FAILED(missing.OpenStorage(storage)));
+        EXPECT_FALSE(storage);
+    }
+    qputenv("TMPDIR", oldTmp);
 }
 } // namespace
