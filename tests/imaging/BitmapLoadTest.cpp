@@ -248,6 +248,36 @@ TEST_F(BitmapLoad, FromAStreamAndThePersistedForm)
     EXPECT_TRUE(back.IsEmpty());
 }
 
+TEST_F(BitmapLoad, ReadOnlyFormats)
+{
+    const QImage picture = PictureFixtures::Flat(24, 16, qRgb(60, 60, 60));
+    struct Case
+    {
+        const char* name;
+        const char* qtFormat;
+        int code;
+        bool grey;
+    };
+    const Case cases[] = {
+        {"p.pgm", "pgm", BitmapFormat::PortableAnyMap, true},
+        {"p.ppm", "ppm", BitmapFormat::PortableAnyMap, false},
+        {"p.webp", "webp", BitmapFormat::WebP, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = Write(c.name, Encode(picture, c.qtFormat, 100));
+        BitmapFileInfo info;
+        ASSERT_EQ(info.Open(path), S_OK) << c.name;
+        EXPECT_EQ(info.FormatCode(), c.code) << c.name;
+        EXPECT_EQ(info.Size(), QSize(24, 16)) << c.name;
+        EXPECT_EQ(bool(info.OptionBits() & BitmapFormat::OptionGrey), c.grey) << c.name;
+        Bitmap bitmap;
+        ASSERT_EQ(bitmap.LoadFile(path, 24), S_OK) << c.name;
+        EXPECT_EQ(bitmap.Size(), QSize(24, 16)) << c.name;
+        EXPECT_NEAR(qGreen(bitmap.Picture().pixel(5, 5)), 60, 2) << c.name;
+        EXPECT_EQ(bitmap.SaveFile(dir.filePath("x"), c.code, 0, 0), E_INVALIDARG) << c.name;
+    }
+}
+
 TEST_F(BitmapLoad, DamagedOrTruncatedPicturesGiveAnError)
 {
     const QImage picture = PictureFixtures::Patterned(120, 90);

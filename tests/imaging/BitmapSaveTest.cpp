@@ -4,6 +4,8 @@
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
+#include "imaging/LutTable.h"
+#include "platform/DeviceContext.h"
 #include "support/PictureFixtures.h"
 
 #include <QImage>
@@ -212,5 +214,51 @@ TEST(BitmapSave, WriteCodesOfJpegVariants)
     EXPECT_EQ(BitmapFormat::WriteCode(22), 11);
     EXPECT_EQ(BitmapFormat::WriteCode(24), 11);
     EXPECT_EQ(BitmapFormat::WriteCode(75), 75);
+}
+} // namespace
+
+namespace
+{
+// A page rendered into an off-screen context and written as the bitmap-file output writes it:
+// the context's picture is taken over without a copy, then table, sharpening, turn and save.
+TEST(BitmapSave, RenderedPageThroughTheWholeOutputPath)
+{
+    QTemporaryDir dir;
+    auto dc = DeviceContext::CreateImage(1800, 1200, 300, 300); // 6 x 4 inches at 300 dpi
+    ASSERT_TRUE(dc);
+    dc->FillRect(QRect(0, 0, 900, 1200), RGB(200, 0, 0));
+    QImage page = dc->TakeImage();
+    const uchar* bits = page.constBits();
+    Bitmap bitmap;
+    ASSERT_EQ(bitmap.AttachDib(std::move(page)), S_OK);
+    EXPECT_EQ(bitmap.Picture().constBits(), bits);
+    ASSERT_EQ(bitmap.SetResolution(300, 300), S_OK);
+    LutTable invert;
+    invert.entries = 256;
+    invert.channels = 3;
+    invert.bytes.resize(768);
+    for (int i = 0; i < 768; ++i)
+        invert.bytes[i] = static_cast<char>(255 - i % 256);
+    ASSERT_EQ(bitmap.ApplyTable(invert), S_OK);
+    ASSERT_EQ(bitmap.Sharpen(3, 100), S_OK);
+    ASSERT_EQ(bitmap.Turn(0.25f), S_OK);
+    const QString path = dir.filePath("page.bmp");
+    ASSERT_EQ(bitmap.SaveFile(path, BitmapFormat::WindowsBitmap, 0, 0), S_OK);
+
+    const QByteArray file = PictureFixtures::ReadFile(path);
+    ASSERT_GE(file.size(), 54);
+    auto le32 = [&](int at) {
+        return static_cast<quint32>(static_cast<uchar>(file[at])) | (static_cast<uchar>(file[at + 1]) << 8) |
+               (static_cast<uchar>(file[at + 2]) << 16) | (static_cast<quint32>(static_cast<uchar>(file[at + 3])) << 24);
+    };
+    EXPECT_EQ(le32(18), 1200u); // turned: 4 x 6 inches
+    EXPECT_EQ(le32(22), 1800u);
+    EXPECT_EQ(le32(38), 11811u);
+    EXPECT_EQ(le32(42), 11811u);
+    Bitmap back;
+    ASSERT_EQ(back.LoadFile(path, 24), S_OK);
+    // The left half (red, inverted to cyan) is at the bottom after a counter-clockwise turn.
+    EXPECT_EQ(back.Picture().pixel(600, 1700), qRgb(55, 255, 255));
+    EXPECT_EQ(back.Picture().pixel(600, 100), qRgb(0, 0, 0));
 }
 } // namespace

@@ -259,15 +259,6 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// --- Colours as GDI passes them (device contexts, thumbnails, grids): 0x00BBGGRR ---
-using COLORREF = DWORD;
-constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b)
-{
-    return static_cast<COLORREF>((r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16));
-}
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFFu); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFFu); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFFu); }
 // ---- Registry, synchronisation and threads (platform/Registry, platform/Event, fyx::thread) ----
 // Registry error codes beyond the ones above, value types as the registry stores them, and the
 // wait results, time-outs and thread priorities of the synchronisation layer.
@@ -312,3 +303,13 @@ constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
 constexpr int THREAD_PRIORITY_HIGHEST = 2;
 constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 // ---- end of registry, synchronisation and threads ----
+
+// --- Colours as GDI passes them (device contexts, thumbnails, grids): 0x00BBGGRR ---
+using COLORREF = DWORD;
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b)
+{
+    return static_cast<COLORREF>((r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16));
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFFu); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFFu); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFFu); }

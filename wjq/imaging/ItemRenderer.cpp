@@ -16,6 +16,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace
 {
@@ -310,15 +311,17 @@ HRESULT ItemRenderer::CollectPictures(Item& root, ImageAccess& target)
 
 bool ItemRenderer::Reaches(const Item& item, const Item& target)
 {
-    int visits = 0;
+    // Shared items are looked at once, so a wide tree of shared layouts costs its size only.
     struct Walker
     {
         const Item& target;
-        int& visits;
+        std::unordered_set<const Item*> seen;
         bool Walk(const Item& at, int depth)
         {
-            if (&at == &target || depth > MaxDepth || ++visits > MaxVisits)
+            if (&at == &target || depth > MaxDepth)
                 return true;
+            if (!seen.insert(&at).second)
+                return false;
             switch (at.GetKind())
             {
             case Item::Kind::Image:
@@ -335,6 +338,6 @@ bool ItemRenderer::Reaches(const Item& item, const Item& target)
             }
             return false;
         }
-    } walker{target, visits};
+    } walker{target, {}};
     return walker.Walk(item, 0);
 }

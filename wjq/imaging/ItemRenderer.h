@@ -32,8 +32,8 @@ public:
     // Lists every picture under item in target, in drawing order.
     static HRESULT CollectPictures(Item& item, ImageAccess& target);
 
-    // True when target is item or lies below it (also when the tree is too deep to tell, so that
-    // such a link is refused).
+    // True when target is item or lies below it (also when the tree is deeper than a render
+    // follows, so that such a link is refused).
     static bool Reaches(const Item& item, const Item& target);
 
 private:

@@ -4,6 +4,7 @@
 #include "imaging/ConvexPolygon.h"
 #include "imaging/FrameTransform.h"
 #include "imaging/LutTable.h"
+#include "imaging/PictureOps.h"
 #include "platform/DeviceContext.h"
 
 #include <QImage>
@@ -49,36 +50,43 @@ bool ApplyTable(QImage& image, const LutTable* table)
     return SUCCEEDED(hr) && !image.isNull();
 }
 
-// The picture turned and mirrored as the signs of a quarter-turn matrix say, pixel for pixel.
-QImage Orient(const QImage& src, int a, int b, int c, int d)
+// A view of part of a picture: no pixels are copied until something writes to it.
+QImage View(const QImage& picture, const QRect& part)
 {
-    const int w = src.width(), h = src.height();
-    const bool swap = a == 0;
-    QImage out(swap ? h : w, swap ? w : h, QImage::Format_RGB888);
-    if (out.isNull())
-        return out;
-    // Device x = a*x + c*y, device y = b*x + d*y, shifted to start at 0.
-    const int offX = a < 0 ? w - 1 : (c < 0 ? h - 1 : 0);
-    const int offY = b < 0 ? w - 1 : (d < 0 ? h - 1 : 0);
-    for (int y = 0; y < h; ++y)
-    {
-        const uchar* line = src.constScanLine(y);
-        for (int x = 0; x < w; ++x)
-        {
-            const int X = a * x + c * y + offX;
-            const int Y = b * x + d * y + offY;
-            uchar* px = out.scanLine(Y) + 3 * X;
-            px[0] = line[3 * x];
-            px[1] = line[3 * x + 1];
-            px[2] = line[3 * x + 2];
-        }
-    }
-    return out;
+    const uchar* first = picture.constBits() + static_cast<qsizetype>(part.y()) * picture.bytesPerLine() +
+                         static_cast<qsizetype>(part.x()) * 3;
+    return QImage(first, part.width(), part.height(), picture.bytesPerLine(), QImage::Format_RGB888);
 }
 
-QImage ToRgb888(QImage image)
+// Quarter turns (counter-clockwise) of a rotation matrix of signs, or -1 when it is none.
+int QuarterTurnsOf(int a, int b, int c, int d)
 {
-    return image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+    if (a == 1 && d == 1 && b == 0 && c == 0)
+        return 0;
+    if (a == 0 && d == 0 && b == -1 && c == 1)
+        return 1;
+    if (a == -1 && d == -1 && b == 0 && c == 0)
+        return 2;
+    if (a == 0 && d == 0 && b == 1 && c == -1)
+        return 3;
+    return -1;
+}
+
+// The picture oriented as the signs of a quarter-turn matrix say (a mirror, when the matrix has
+// one, then quarter turns), pixel for pixel. A null image when the memory cannot be had.
+QImage Orient(QImage part, int a, int b, int c, int d)
+{
+    if (a * d - b * c < 0)
+    {
+        // Mirror x first; what is left is a plain rotation.
+        part = part.mirrored(true, false);
+        a = -a;
+        b = -b;
+    }
+    const int turns = QuarterTurnsOf(a, b, c, d);
+    if (turns > 0 && !PictureOps::Turn(part, turns))
+        return QImage();
+    return part;
 }
 
 bool DrawClipped(DeviceContext& dc, const QImage& image, const QRect& dest, const QRect& src, const QRect& clip)
@@ -119,23 +127,23 @@ HRESULT DrawAligned(DeviceContext& dc, const QImage& picture, const QTransform& 
     const int a = Sign(toDevice.m11()), b = Sign(toDevice.m12()), c = Sign(toDevice.m21()), d = Sign(toDevice.m22());
     const bool upright = a > 0 && d > 0 && b == 0 && c == 0;
     const bool hasTable = table && !table->IsEmpty();
-    if (upright && !hasTable)
-        return DrawClipped(dc, picture, dest, src, visPx) ? S_OK : E_FAIL;
-
-    QImage part = picture.copy(src);
-    if (part.isNull())
-        return E_OUTOFMEMORY;
-    // Shrink before anything else works on the pixels: the device size in the picture's own
-    // orientation.
+    // The device size in the picture's own orientation.
     const bool quarter = a == 0;
     const int ow = quarter ? dest.height() : dest.width();
     const int oh = quarter ? dest.width() : dest.height();
-    if (static_cast<qint64>(ow) * oh < static_cast<qint64>(part.width()) * part.height())
-        part = ToRgb888(part.scaled(ow, oh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const bool shrink = static_cast<qint64>(ow) * oh < static_cast<qint64>(src.width()) * src.height();
+    if (upright && !hasTable && !shrink)
+        return DrawClipped(dc, picture, dest, src, visPx) ? S_OK : E_FAIL;
+
+    // Shrink before anything else works on the pixels, so later steps (and the context's colour
+    // transform) see no more pixels than the device gets.
+    QImage part = View(picture, src);
+    if (shrink)
+        part = PictureOps::Resample(part, ow, oh);
     if (part.isNull() || !ApplyTable(part, table))
         return E_OUTOFMEMORY;
     if (!upright)
-        part = Orient(part, a, b, c, d);
+        part = Orient(std::move(part), a, b, c, d);
     if (part.isNull())
         return E_OUTOFMEMORY;
     return DrawClipped(dc, part, dest, QRect(0, 0, part.width(), part.height()), visPx) ? S_OK : E_FAIL;
@@ -190,7 +198,7 @@ HRESULT DrawSpans(DeviceContext& dc, const QImage& picture, const QTransform& to
             return S_OK;
         const int w = std::max(1, static_cast<int>(std::ceil(part.width() * scale)));
         const int h = std::max(1, static_cast<int>(std::ceil(part.height() * scale)));
-        source = ToRgb888(picture.copy(part).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        source = PictureOps::Resample(View(picture, part), w, h);
         if (source.isNull())
             return E_OUTOFMEMORY;
         sourceToDevice = QTransform::fromScale(static_cast<double>(part.width()) / w,

@@ -112,6 +112,8 @@ struct DeviceContext::Impl
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::TextAntialiasing, true);
         p->setRenderHint(QPainter::SmoothPixmapTransform, state.stretchMode == HALFTONE);
+        // Photographs go into PDF pages as they are, not re-encoded as JPEG.
+        p->setRenderHint(QPainter::LosslessImageRendering, true);
         // The printable area is all there is: GDI never draws outside it.
         QRect allowed = Surface().translated(page.offsetX, page.offsetY);
         if (state.clipped)

@@ -1,7 +1,14 @@
 #include "Lumo/print/CPacks.h"
+#include "Lumo/foundation/CMyException.h"
 #include "Lumo/print/CopyOnWrite.h"
 #include "Ostra/ArchiveMemory.h"
+#include "Ostra/ComError.h"
+#include "Ostra/Guid.h"
 #include "Ostra/ObjectID.h"
+#include "Ostra/Variant.h"
+#include "imaging/Frame.h"
+#include "imaging/ImageUnits.h"
+#include "imaging/Layout.h"
 #include "platform/Registry.h"
 #include <QByteArray>
 #include <algorithm>
@@ -18,6 +25,12 @@ constexpr WORD kSchema = 0x0100;
 constexpr unsigned kLensBytes = 4 * 4;
 // Smallest stored set item: three empty texts, the id with its own schema word.
 constexpr unsigned kMinItemBytes = 2 + 1 + 1 + 1;
+
+// The interfaces whose failures the layout building reports.
+const Guid kIidItem(0x305D0C51, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
+const Guid kIidLayout(0x305D0C53, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
+constexpr int kLayoutCreateLine = 555;
+constexpr int kFrameCreateLine = 577;
 
 const QString kSection = QStringLiteral("General");
 const QString kValue = QStringLiteral("Packs");
@@ -147,6 +160,40 @@ PaperSizeList CPacks::CPack::GetLensSizes(bool landscape) const
             list.sizes.append(PaperSize(CString(), w, h));
     }
     return list;
+}
+
+std::shared_ptr<Layout> CPacks::CPack::CreateLayout(bool landscape) const
+{
+    const std::shared_ptr<Layout> layout = Layout::Create();
+    if (!layout)
+        throw CMyException(E_OUTOFMEMORY, "hr", kSource, kLayoutCreateLine);
+
+    float left, top, width, height;
+    GetBounds(left, top, width, height);
+    ComError::Check(layout->SetSize(ImageSize(ImageUnits::Inch, width, height, 0)), kIidItem);
+
+    const std::shared_ptr<Frame> frame = Frame::Create();
+    if (!frame)
+        throw CMyException(E_OUTOFMEMORY, "hr", kSource, kFrameCreateLine);
+    ComError::Check(frame->SetProperty(QStringLiteral("outline"), Variant(std::int16_t(1))), kIidItem);
+    // The drawing code finds the frame by this name and puts the picture into it.
+    ComError::Check(layout->NameItem(Variant(QStringLiteral("image")), QString(), frame), kIidLayout);
+
+    const int count = GetLensCount();
+    for (int i = 0; i < count; ++i) {
+        const Lens& l = m_data->lenses[static_cast<size_t>(i)];
+        // Centre relative to the bounding box, in single precision as the lenses are kept.
+        const float cx = l.x - left + l.cx / 2;
+        const float cy = l.y - top + l.cy / 2;
+        const bool lensLandscape = l.cx > l.cy;
+        const ImageFrame lensFrame = lensLandscape != landscape
+                                         ? ImageFrame(ImageUnits::Inch, cx, cy, l.cy, l.cx, 0.25)
+                                         : ImageFrame(ImageUnits::Inch, cx, cy, l.cx, l.cy, 0);
+        ComError::Check(layout->AddItem(Variant(static_cast<std::int16_t>(i)), QString(), lensFrame,
+                                        ImagePlacement(lensFrame), frame),
+                        kIidLayout);
+    }
+    return layout;
 }
 
 bool CPacks::CPack::operator==(const CPack& other) const

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Archive;
+class Layout;
 class Registry;
 
 class CPacks
@@ -51,6 +52,13 @@ public:
         // One entry per distinct lens size (thousandths of an inch) in order of first appearance;
         // with landscape the longer side is the width, otherwise the height.
         PaperSizeList GetLensSizes(bool landscape) const;
+
+        // The frame layout of the pack for the imaging components: a layout of the lenses' bounding
+        // box (inches) with one frame object, named "image", shown in every lens. A lens whose
+        // orientation differs from the picture's (landscape) is turned a quarter, so the picture
+        // fills it upright. The caller puts the picture into the "image" frame and draws the
+        // layout. Failed calls of the layout or its items raise ComError of that interface.
+        std::shared_ptr<Layout> CreateLayout(bool landscape) const;
 
         // Record form: schema word, id, name, lens count, lenses. Read throws the archive
         // exceptions; this pack is changed only when the whole record was read.
