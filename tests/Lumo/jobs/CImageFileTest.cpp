@@ -6,6 +6,8 @@
 #include "Lumo/jobs/LoadCancellation.h"
 #include "imaging/Bitmap.h"
 #include "platform/DeviceContext.h"
+#include "support/PictureFixtures.h"
+#include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,18 +72,9 @@ public:
 class ImageFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.isValid());
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        ImageFileCache::Instance().SetCapacity(ImageFileCache::DefaultCapacity);
-        qputenv("TMPDIR", m_oldTmp);
-    }
-    QStringList SwapFiles() const { return QDir(m_temp.path()).entryList({"fyx*"}, QDir::Files); }
+    void SetUp() override { ASSERT_TRUE(m_temp.IsValid()); }
+    void TearDown() override { ImageFileCache::Instance().SetCapacity(ImageFileCache::DefaultCapacity); }
+    QStringList SwapFiles() const { return QDir(m_temp.Path()).entryList({"fyx*"}, QDir::Files); }
     QString WritePicture(const QString& name, const QImage& image, const char* format = nullptr) const
     {
         const QString path = m_files.filePath(name);
@@ -89,9 +82,8 @@ protected:
         return path;
     }
 
-    QTemporaryDir m_temp;
+    ScopedTempFolder m_temp; // swap files
     QTemporaryDir m_files;
-    QByteArray m_oldTmp;
 };
 
 TEST(ThumbnailSize, KeepsTheShapeWithinTheBudget)
@@ -173,6 +165,28 @@ TEST_F(ImageFileTest, LargePictureGivesPreviewWithinBudget)
     const auto full = file->LoadBitmap();
     ASSERT_TRUE(full);
     EXPECT_EQ(full->Size(), QSize(4000, 3000));
+}
+
+TEST_F(ImageFileTest, MultiPageFilePreviewsItsSmallestPageAndPrintsItsMain)
+{
+    const QString path = m_files.filePath("pages.tif");
+    ASSERT_TRUE(PictureFixtures::WriteFile(
+        path, PictureFixtures::MultiPageTiff({PictureFixtures::Flat(300, 200, qRgb(255, 0, 0)),
+                                              PictureFixtures::Flat(30, 20, qRgb(0, 0, 255)),
+                                              PictureFixtures::Flat(60, 40, qRgb(0, 255, 0))},
+                                             150)));
+    auto [source, file] = OpenBitmapFile(path);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetPixelWidth(), 300);
+    EXPECT_EQ(file->GetResolutionX(), 150);
+    ASSERT_TRUE(file->Load(nullptr));
+    const auto preview = file->GetPreview();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Size(), QSize(30, 20));
+    EXPECT_EQ(preview->Picture().pixel(5, 5), qRgb(0, 0, 255));
+    const auto full = file->LoadBitmap();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->Size(), QSize(300, 200)) << "printing takes the main picture";
 }
 
 TEST_F(ImageFileTest, LoadRunsOnceAndFailureSticks)
@@ -278,7 +292,7 @@ TEST_F(ImageFileTest, LostSwapFileIsAnError)
     ASSERT_TRUE(b.GetPreview());
     ASSERT_TRUE(a.IsSwappedOut());
     for (const QString& name : SwapFiles())
-        ASSERT_TRUE(QFile::remove(QDir(m_temp.path()).filePath(name)));
+        ASSERT_TRUE(QFile::remove(m_temp.FilePath(name)));
     EXPECT_EQ(a.GetPreview(), nullptr);
     EXPECT_EQ(a.GetIcon(), nullptr);
     EXPECT_EQ(a.GetState(), CImageFile::Failed);
@@ -287,7 +301,7 @@ TEST_F(ImageFileTest, LostSwapFileIsAnError)
 
 TEST_F(ImageFileTest, PreviewStaysWhenItCannotBeSaved)
 {
-    qputenv("TMPDIR", m_temp.filePath("missing/folder").toLocal8Bit());
+    qputenv("TMPDIR", m_temp.FilePath("missing/folder").toLocal8Bit()); // restored by m_temp
     ImageFileCache::Instance().SetCapacity(1);
     FakeImageFile a, b;
     ASSERT_TRUE(a.Load(nullptr) && b.Load(nullptr));

@@ -2,6 +2,7 @@
 
 #include "platform/Storage.h"
 #include "support/JobFileFixture.h"
+#include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,17 +75,9 @@ std::string Describe(const Outcome& o)
 class AfterPrintOutcome : public ::testing::TestWithParam<Outcome>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.isValid());
-        // Temporary copies land in a folder of the test's own.
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
-    }
-    void TearDown() override { qputenv("TMPDIR", m_oldTmp); }
+    void SetUp() override { ASSERT_TRUE(m_temp.IsValid()); }
 
-    QTemporaryDir m_temp;
-    QByteArray m_oldTmp;
+    ScopedTempFolder m_temp; // temporary copies land in a folder of the test's own
 };
 
 TEST_P(AfterPrintOutcome, TouchesExactlyItsOwnFiles)
@@ -344,9 +337,7 @@ TEST(SpoolPageFiles, MatchesExactlyTheNamesOfTheJob)
 
 TEST(TempCopy, CancelledCopyLeavesNothing)
 {
-    QTemporaryDir temp;
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    ScopedTempFolder temp;
     JobFolder folder;
     folder.Write("photo.jpg", QByteArray(200000, 'x'));
     {
@@ -359,22 +350,18 @@ TEST(TempCopy, CancelledCopyLeavesNothing)
         EXPECT_GT(calls, 0);
         EXPECT_TRUE(source.MakeTempCopy()) << "a second call keeps the copy";
     }
-    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty()) << "no temporary file is left behind";
+    EXPECT_TRUE(QDir(temp.Path()).entryList(QDir::Files).isEmpty()) << "no temporary file is left behind";
     EXPECT_TRUE(folder.Has("photo.jpg"));
-    qputenv("TMPDIR", oldTmp);
 }
 
 TEST(TempCopy, MissingFileFails)
 {
-    QTemporaryDir temp;
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    ScopedTempFolder temp;
     {
-        CImageSource source(temp.filePath("missing.jpg"));
+        CImageSource source(temp.FilePath("missing.jpg"));
         EXPECT_FALSE(source.MakeTempCopy());
     }
-    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
-    qputenv("TMPDIR", oldTmp);
+    EXPECT_TRUE(QDir(temp.Path()).entryList(QDir::Files).isEmpty());
 }
 
 struct SortCase
@@ -446,9 +433,7 @@ TEST(ImageSource, ColorSpaceTable)
 
 TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)
 {
-    QTemporaryDir temp;
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    ScopedTempFolder temp;
     JobFolder folder;
     const QString path = folder.Path("@job.zqm");
     ASSERT_EQ(JobFileFixture().WriteCompound(path), S_OK);
@@ -476,6 +461,5 @@ TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)
         EXPECT_TRUE(FAILED(missing.OpenStorage(storage)));
         EXPECT_FALSE(storage);
     }
-    qputenv("TMPDIR", oldTmp);
 }
 } // namespace

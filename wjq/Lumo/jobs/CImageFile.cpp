@@ -56,7 +56,7 @@ bool CImageFile::Load(const LoadCancellation* task)
         if (!IsLoadCancelled())
             SetPreview(std::move(bitmap));
     } catch (...) {
-        // A loader that throws has failed like one that returns nothing.
+        // A loader that throws leaves the file to be tried again.
     }
     if (m_state.load() != Loaded)
         ReleasePictures();

@@ -10,7 +10,7 @@ namespace
 constexpr int kBytesPerStep = 32768;
 } // namespace
 
-std::unique_ptr<Bitmap> CImageFileBitmapLoader::Load(const CString& path, int byteBudget)
+std::unique_ptr<Bitmap> CImageFileBitmapLoader::Load(const CString& path, int previewBudget)
 {
     try {
         auto bitmap = std::make_unique<Bitmap>();
@@ -19,16 +19,19 @@ std::unique_ptr<Bitmap> CImageFileBitmapLoader::Load(const CString& path, int by
             return nullptr;
         bitmap->Prepare(0);
 
+        const bool preview = previewBudget > 0;
         int count = 0;
         info.StoredSizeCount(&count);
+        const bool smallest = preview && count >= 2;
         QSize size = info.Size();
-        if (count >= 2) {
-            // A file with several stored sizes is read at its smallest.
+        if (smallest) {
+            // A preview of a file with several stored sizes is read from its smallest.
             for (int i = 0; i < count; ++i) {
-                QSize stored;
-                if (SUCCEEDED(info.StoredSize(i, &stored)) &&
-                    static_cast<qint64>(stored.width()) * stored.height() < static_cast<qint64>(size.width()) * size.height())
-                    size = stored;
+                QSize candidate;
+                if (SUCCEEDED(info.StoredSize(i, &candidate)) &&
+                    static_cast<qint64>(candidate.width()) * candidate.height() <
+                        static_cast<qint64>(size.width()) * size.height())
+                    size = candidate;
             }
         }
 
@@ -40,10 +43,11 @@ std::unique_ptr<Bitmap> CImageFileBitmapLoader::Load(const CString& path, int by
             bitmap->SetProgressSteps(steps, this);
             bitmap->SetEventSink(this);
         }
-        if (byteBudget > 0)
-            bitmap->SetDecodeSize(CImageFile::ThumbnailSize(size.width(), size.height(), byteBudget));
+        if (preview)
+            bitmap->SetDecodeSize(CImageFile::ThumbnailSize(size.width(), size.height(), previewBudget));
 
-        HRESULT hr = count >= 2 ? bitmap->LoadStoredSize(path, size.width(), size.height(), 24) : bitmap->LoadFile(path, 24);
+        const HRESULT hr =
+            smallest ? bitmap->LoadStoredSize(path, size.width(), size.height(), 24) : bitmap->LoadFile(path, 24);
         if (connected)
             bitmap->SetEventSink(nullptr);
         if (hr != S_OK)

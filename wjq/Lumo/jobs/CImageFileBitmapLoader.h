@@ -1,7 +1,8 @@
 #pragma once
-// Loads a bitmap file for an image file: at 24 bits, the smallest stored size of a file that holds
-// several, with progress events that stop the load when the image file's loading task is
-// cancelled.
+// Loads a bitmap file for an image file at 24 bits, with progress events that stop the load when
+// the image file's loading task is cancelled. A preview is read from the smallest stored size of a
+// file that holds several and decoded straight at the preview size; the picture for printing is
+// the file's main picture at full size.
 
 #include "imaging/BitmapEvents.h"
 #include "Ostra/WinTypes.h"
@@ -17,10 +18,9 @@ class CImageFileBitmapLoader : public BitmapEvents
 public:
     explicit CImageFileBitmapLoader(const CImageFile& file) : m_file(file) {}
 
-    // Loads path; with a non-empty budget size the picture is decoded straight at that size (a
-    // preview never holds the full picture). Null when the file cannot be read or the load was
-    // stopped.
-    std::unique_ptr<Bitmap> Load(const CString& path, int byteBudget = 0);
+    // Loads path: with a byte budget as a preview within it, without one (0) the full picture.
+    // Null when the file cannot be read or the load was stopped.
+    std::unique_ptr<Bitmap> Load(const CString& path, int previewBudget = 0);
 
     short Progress(int step, int steps, void* user) override;
 

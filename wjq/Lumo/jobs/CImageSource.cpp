@@ -109,14 +109,8 @@ CImageSource::~CImageSource()
         // The action runs under the set's lock, so no scanner sees the path free while its file
         // is still being moved, and no other source can take it up meanwhile.
         SingleLock lock(&set, true);
-        bool keepHold = false;
-        if (m_printed.load() && set.Holders(m_path) == 1) {
-            if (m_action == ActionMove)
-                keepHold = !MoveIntoSubDirectory();
-            else
-                RunAction();
-        }
-        if (!keepHold)
+        const bool acts = m_printed.load() && set.Holders(m_path) == 1;
+        if (!acts || RunAction())
             set.Release(m_path);
     }
     m_colorSpaces.reset();
@@ -161,38 +155,37 @@ void CImageSource::SetMoveAfterPrint(const CString& subDirectory)
     SetAction(ActionMove);
 }
 
-void CImageSource::RunAction()
+// Failures of the file operations leave the files where they are and are not reported. False
+// only when the sub-directory to move into could not be made: the path then stays held.
+bool CImageSource::RunAction()
 {
-    const CString folder = GetPathFolder(m_path);
+    const CString folder = AddBackslash(GetPathFolder(m_path));
+    const CString name = GetPathFileName(m_path);
     switch (m_action) {
     case ActionDelete:
-        // Failures leave the file where it is; nothing is reported.
+        // The page files go only with their job file.
         if (FileOps::Delete(m_path))
-            ForEachSpoolPageFile([](const CString& dir, const CString& name) { FileOps::Delete(AddBackslash(dir) + name); });
-        break;
+            ForEachSpoolPageFile([&folder](const CString& page) { FileOps::Delete(folder + page); });
+        return true;
     case ActionRename:
-        FileOps::Rename(m_path, AddBackslash(folder) + m_prefix + GetPathFileName(m_path));
-        break;
+        FileOps::Rename(m_path, folder + m_prefix + name);
+        return true;
+    case ActionMove: {
+        const CString dir = folder + RemoveBackslash(m_subDirectory);
+        if (!FileOps::Exists(dir) && !FileOps::CreateDirectory(dir))
+            return false;
+        // The job file goes first: when it cannot move, its page files stay beside it.
+        const CString into = AddBackslash(dir);
+        if (FileOps::Rename(m_path, into + name))
+            ForEachSpoolPageFile([&](const CString& page) { FileOps::Rename(folder + page, into + page); });
+        return true;
+    }
     default:
-        break;
+        return true;
     }
 }
 
-// False only when the sub-directory could not be made: the file stays and keeps its hold.
-bool CImageSource::MoveIntoSubDirectory()
-{
-    const CString folder = GetPathFolder(m_path);
-    const CString dir = AddBackslash(folder) + RemoveBackslash(m_subDirectory);
-    if (!FileOps::Exists(dir) && !FileOps::CreateDirectory(dir))
-        return false;
-    // The job file goes first: when it cannot move, its page files stay beside it.
-    if (FileOps::Rename(m_path, AddBackslash(dir) + GetPathFileName(m_path)))
-        ForEachSpoolPageFile(
-            [&dir](const CString& from, const CString& name) { FileOps::Rename(AddBackslash(from) + name, AddBackslash(dir) + name); });
-    return true;
-}
-
-void CImageSource::ForEachSpoolPageFile(const std::function<void(const CString& folder, const CString& name)>& act) const
+void CImageSource::ForEachSpoolPageFile(const std::function<void(const CString& name)>& act) const
 {
     if (m_spoolPageBase.isEmpty() || !IsSafeSpoolPageBase(m_spoolPageBase))
         return;
@@ -202,7 +195,7 @@ void CImageSource::ForEachSpoolPageFile(const std::function<void(const CString& 
         return;
     for (const FileOps::Entry& entry : entries)
         if (!entry.isDirectory && IsSpoolPageFileName(entry.name, m_spoolPageBase))
-            act(folder, entry.name);
+            act(entry.name);
 }
 
 bool CImageSource::IsSafeSpoolPageBase(const CString& base)

@@ -155,9 +155,9 @@ public:
 
 private:
     void SetAction(Action action);
-    void RunAction();
-    bool MoveIntoSubDirectory();
-    void ForEachSpoolPageFile(const std::function<void(const CString& folder, const CString& name)>& act) const;
+    bool RunAction();
+    // Calls act with the name of each page file of a flat spool job in the job's folder.
+    void ForEachSpoolPageFile(const std::function<void(const CString& name)>& act) const;
 
     CString m_path;
     CString m_fileName;
