@@ -1,6 +1,8 @@
 #include "support/PrintJobFixture.h"
 
 #include "Ostra/Archive.h"
+#include "imaging/JobImagesWriter.h"
+#include "platform/CompoundFileWriter.h"
 
 namespace {
 
@@ -101,4 +103,22 @@ HRESULT PrintJobFixture::Write(const QString& path)
 {
     Compose();
     return WriteCompound(path);
+}
+
+HRESULT PrintJobFixture::Write(const QString& path, const JobImagesWriter& images)
+{
+    Compose();
+    CompoundFileWriter writer;
+    HRESULT hr = writer.Create(path);
+    if (SUCCEEDED(hr) && !headerStream.isEmpty())
+        hr = writer.WriteStream(headerStream, HeaderBytes());
+    for (const QString& storage : storages)
+        if (SUCCEEDED(hr) && storage != QLatin1String("@Images"))
+            hr = writer.CreateStorage(storage);
+    for (const auto& stream : streams)
+        if (SUCCEEDED(hr))
+            hr = writer.WriteStream(stream.first, stream.second);
+    if (SUCCEEDED(hr))
+        hr = images.Write(writer);
+    return SUCCEEDED(hr) ? writer.Close() : hr;
 }

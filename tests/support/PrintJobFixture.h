@@ -14,6 +14,8 @@
 #include <QList>
 #include <optional>
 
+class JobImagesWriter;
+
 class PrintJobFixture : public JobFileFixture
 {
 public:
@@ -75,4 +77,7 @@ public:
     void Compose();
     // Compose, then WriteCompound.
     HRESULT Write(const QString& path);
+    // Compose, then the compound file with "@Images" (and "@Bitmaps" when it has bitmaps) from
+    // images in place of an empty "@Images".
+    HRESULT Write(const QString& path, const JobImagesWriter& images);
 };

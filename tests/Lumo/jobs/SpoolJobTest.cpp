@@ -3,12 +3,12 @@
 #include "Lumo/jobs/ReadSpoolJob.h"
 #include "Ostra/Archive.h"
 #include "imaging/Bitmap.h"
+#include "imaging/JobImagesWriter.h"
 #include "platform/CompoundFileWriter.h"
 #include "support/SpoolJobFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -18,14 +18,13 @@
 namespace
 {
 
-QByteArray PngBytes(int width, int height)
+// A preview in the bitmap stream form that clients store in "Preview".
+QByteArray PreviewBytes(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(Qt::darkCyan);
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    EXPECT_EQ(JobImagesWriter::PictureStreamBytes(image, bytes), S_OK);
     return bytes;
 }
 
@@ -225,7 +224,7 @@ TEST_F(SpoolJobTest, OpensThePrinterDataOfEachPart)
 TEST_F(SpoolJobTest, LoadsThePreviewStream)
 {
     SpoolJobFixture job;
-    job.pages[0].preview = PngBytes(30, 20);
+    job.pages[0].preview = PreviewBytes(30, 20);
     job.pages << SpoolJobFixture::Page(); // without a preview stream
     SpoolJobFixture::Page damaged;
     damaged.preview = "not a picture";

@@ -9,13 +9,17 @@
 class CImageFileScriptPrint : public CImageFileScript
 {
 public:
+    // The render handle that also serves the job's ready bitmaps (CImageFileScriptPrint_IMAGE.h).
+    class _IMAGE;
+
     CImageFileScriptPrint(std::shared_ptr<CImageSource> source, const CString& name);
 
     int GetKind() const override { return KindPrint; }
     // The picture of the image's item in "@Images"; null when the job, the storage or the item
     // cannot be had.
     std::unique_ptr<Bitmap> LoadPreviewBitmap() override;
-    // The handle with the image's layout item; empty when the job cannot be opened again as a
+    // The handle with the image's layout item: an _IMAGE when the image uses the ready bitmaps and
+    // the job has "@Bitmaps", else a plain IMAGE. Empty when the job cannot be opened again as a
     // print job or the item is not in its image list. The item number is not used.
     std::shared_ptr<IMAGE> OpenForRender(int item) override;
 
