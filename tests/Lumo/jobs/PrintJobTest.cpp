@@ -279,9 +279,9 @@ TEST_F(PrintJobTest, RefusesHeadersCutAnywhere)
 {
     PrintJobFixture job;
     job.schema = 0x0400;
-    job.colorSpaces = {{1, -2, QByteArray(40, 'c'), {}}};
+    job.colorSpaces = {{1, -2, QByteArray(6, 'c'), {}}};
     job.images[0].cutMarks = {{1.0, 1}};
-    job.images[0].lut = Ramp();
+    job.images[0].lut = "\x03\x02\x01";
     job.Compose();
     const QByteArray header = job.HeaderBytes();
     ASSERT_TRUE(Read(job).IsJob());
