@@ -5,7 +5,7 @@
 #include "imaging/BitmapEvents.h"
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
-#include "support/MemoryStream.h"
+#include "Ostra/MemoryStream.h"
 #include "support/PictureFixtures.h"
 
 #include <QBuffer>

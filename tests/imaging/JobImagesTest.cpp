@@ -238,6 +238,18 @@ TEST(JobImages, PreviewsComeFromThePreviewThePictureOrARender)
     EXPECT_EQ(list.GetBitmap(Variant(QString("page1")), preview), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
 }
 
+TEST(JobImages, APreviewStreamLoadsIntoABitmap)
+{
+    QByteArray bytes;
+    ASSERT_EQ(JobImagesWriter::PictureStreamBytes(QuadrantPicture(30, 20), bytes), S_OK);
+    MemoryStream stream(bytes);
+    Bitmap preview;
+    ASSERT_EQ(preview.LoadFromStream(&stream), S_OK);
+    EXPECT_EQ(preview.Size(), QSize(30, 20));
+    EXPECT_EQ(preview.Picture().pixelColor(25, 15), Blue);
+    EXPECT_EQ(JobImagesWriter::PictureStreamBytes(QImage(), bytes), E_INVALIDARG);
+}
+
 TEST(JobImages, TheWriterRefusesWhatTheCatalogCannotHold)
 {
     JobImagesWriter w;
@@ -412,7 +424,9 @@ TEST(ImageAccess, ListsEachPictureOnceAndCarriesTablesToThem)
     ASSERT_EQ(access.GetEntry(Variant(LONG(0)), entry), S_OK);
     ImagePtr listed;
     entry->GetPicture(listed);
-    ASSERT_EQ(listed->ApplyLutTable(LutTableVariant::FromTable(invert)), S_OK);
+    auto* target = dynamic_cast<LutTarget*>(listed.get());
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->ApplyLutTable(LutTableVariant::FromTable(invert)), S_OK);
 
     auto dc = DeviceContext::CreateImage(200, 100, 100, 100);
     const ImageFrame sheet(ImageUnits::Inch, 1, 0.5, 2, 1);

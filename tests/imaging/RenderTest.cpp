@@ -112,6 +112,22 @@ TEST(Render, PhysicalFramesOnAPixelMappingGoThroughTheResolution)
     EXPECT_EQ(PaintedRect(*page.dc, Green), QRect(50, 50, 100, 100));
 }
 
+// As a job-file item is drawn onto its aligned place: the mapping takes the item's frame in the
+// job's layout (whatever its units) onto the pixels, and that frame is the destination.
+TEST(Render, ADestinationInTheMappingsOwnUnitsIsTakenAsIs)
+{
+    const ImagePtr image = MakeImage(SolidPicture(6, 3, Blue));
+    for (const ImageFrame& f : {ImageFrame(ImageUnits::Relative, 0.7, 0.2, 0.4, 0.2),
+                                ImageFrame(ImageUnits::Pixel, 700, 200, 400, 200),
+                                ImageFrame(ImageUnits::Millimetre, 70, 20, 40, 20)})
+    {
+        Page page;
+        page.params.mapping.SetFromFrames(f, ImageFrame(ImageUnits::DevicePixel, 150, 100, 200, 100));
+        ASSERT_EQ(page.Draw(*image, f), S_OK);
+        EXPECT_EQ(PaintedRect(*page.dc, Blue), QRect(50, 50, 200, 100)) << f.units;
+    }
+}
+
 TEST(Render, QuarterTurnsAreExact)
 {
     // A 40 x 20 pixel picture turned in a 40 x 20 pixel frame centred at (100, 100).
@@ -294,6 +310,18 @@ TEST(Render, RefusesBadRecordsAndSelfReference)
     EXPECT_EQ(inner->AddItem(Variant(), QString(), page.frame, kWhole, nullptr), E_POINTER);
 }
 
+TEST(Render, AbsurdFramesFailTheRender)
+{
+    LayoutPtr layout = Layout::Create();
+    layout->SetSize(ImageSize(ImageUnits::Inch, 4, 3));
+    ASSERT_EQ(layout->AddItem(Variant(), QString(), ImageFrame(ImageUnits::Inch, 1e300, -1e300, 1e300, 1e300, 0.1),
+                              kWhole, MakeImage(SolidPicture(4, 4, Red))),
+              S_OK);
+    Page page;
+    EXPECT_EQ(page.Draw(*layout, page.frame), HRESULT_INVALID_DATA);
+    EXPECT_EQ(CountPixels(*page.dc, White), 400 * 300);
+}
+
 TEST(Render, ABlowUpOfSharedLayoutsEndsWithAnError)
 {
     // Each level holds the one below twice: 2^20 copies of the picture if followed.
@@ -309,6 +337,7 @@ TEST(Render, ABlowUpOfSharedLayoutsEndsWithAnError)
     }
     Page page;
     EXPECT_EQ(page.Draw(*level, page.frame), HRESULT_INVALID_DATA);
+    EXPECT_EQ(CountPixels(*page.dc, White), 400 * 300) << "refused before anything is drawn";
     ImageAccess access;
     EXPECT_EQ(level->RenderToAccess(access, page.params), HRESULT_INVALID_DATA);
 }

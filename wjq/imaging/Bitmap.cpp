@@ -37,25 +37,6 @@ constexpr char PersistMagic[4] = {'Q', 'B', 'M', 'P'};
 constexpr int PersistVersion = 1;
 constexpr int PersistHeaderSize = 24;
 
-const char* QtReaderName(int format)
-{
-    switch (format) {
-    case BitmapFormat::Tiff: return "tiff";
-    case BitmapFormat::Targa: return "tga";
-    case BitmapFormat::WindowsBitmap: return "bmp";
-    case BitmapFormat::JpegJfif:
-    case BitmapFormat::JpegJfifProgressive:
-    case BitmapFormat::JpegExif:
-    case BitmapFormat::JpegExifProgressive: return "jpeg";
-    case BitmapFormat::Gif: return "gif";
-    case BitmapFormat::WindowsIcon: return "ico";
-    case BitmapFormat::WebP: return "webp";
-    case BitmapFormat::PortableAnyMap: return "ppm";
-    case BitmapFormat::Png: return "png";
-    default: return nullptr;
-    }
-}
-
 bool IsJpeg(int format)
 {
     return format == BitmapFormat::JpegJfif || format == BitmapFormat::JpegJfifProgressive ||
@@ -147,6 +128,8 @@ struct Bitmap::Impl
     }
 
     // Decodes picture number index of the data in device, described by info.
+    // Checks the bit depth, opens the file and reads its header; the picture is emptied first.
+    HRESULT OpenForDecode(const QString& path, int bits, QFile& file, BitmapFileInfo& info);
     HRESULT Decode(QIODevice& device, const BitmapFileInfo& info, int index);
     // Loads from data held in memory: our stream form or a picture file.
     HRESULT DecodeData(const QByteArray& data);
@@ -168,7 +151,7 @@ HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int 
     if (sink)
         sink->LoadStarting(eventSteps, eventUser);
     ProgressDevice progress(&device, sink, eventSteps, eventUser);
-    QImageReader reader(&progress, QtReaderName(info.FormatCode()));
+    QImageReader reader(&progress, BitmapFormat::QtReaderName(info.FormatCode()));
     reader.setAutoTransform(false);
     HRESULT hr = S_OK;
     QImage image;
@@ -281,33 +264,37 @@ HRESULT Bitmap::CopyFrom(const Bitmap& other)
     return S_OK;
 }
 
-HRESULT Bitmap::LoadFile(const QString& path, int bits)
+HRESULT Bitmap::Impl::OpenForDecode(const QString& path, int bits, QFile& file, BitmapFileInfo& info)
 {
     if (bits != 24 && bits != 0)
-        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures load at 24 bits."));
-    d->picture = QImage();
-    QFile file(path);
+        return Fail(E_INVALIDARG, QStringLiteral("Pictures load at 24 bits."));
+    picture = QImage();
+    file.setFileName(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return d->Fail(STG_E_FILENOTFOUND, QStringLiteral("The file cannot be opened."));
-    BitmapFileInfo info;
+        return Fail(STG_E_FILENOTFOUND, QStringLiteral("The file cannot be opened."));
     const HRESULT hr = info.Open(path);
     if (FAILED(hr))
-        return d->Fail(hr, QStringLiteral("The file is not a picture that can be read."));
+        return Fail(hr, QStringLiteral("The file is not a picture that can be read."));
+    return S_OK;
+}
+
+HRESULT Bitmap::LoadFile(const QString& path, int bits)
+{
+    QFile file;
+    BitmapFileInfo info;
+    const HRESULT hr = d->OpenForDecode(path, bits, file, info);
+    if (FAILED(hr))
+        return hr;
     return d->Decode(file, info, 0);
 }
 
 HRESULT Bitmap::LoadStoredSize(const QString& path, int width, int height, int bits)
 {
-    if (bits != 24 && bits != 0)
-        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures load at 24 bits."));
-    d->picture = QImage();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return d->Fail(STG_E_FILENOTFOUND, QStringLiteral("The file cannot be opened."));
+    QFile file;
     BitmapFileInfo info;
-    const HRESULT hr = info.Open(path);
+    const HRESULT hr = d->OpenForDecode(path, bits, file, info);
     if (FAILED(hr))
-        return d->Fail(hr, QStringLiteral("The file is not a picture that can be read."));
+        return hr;
     const int index = static_cast<int>(info.StoredSizes().indexOf(QSize(width, height)));
     if (index < 0)
         return d->Fail(E_INVALIDARG, QStringLiteral("The file holds no picture of that size."));

@@ -620,30 +620,10 @@ bool ReadPnm(Source& source, Header& h)
     return true;
 }
 
-// The Qt reader that decodes the format, to tell whether it is installed.
-const char* QtFormatName(int format)
-{
-    switch (format) {
-    case BitmapFormat::Tiff: return "tiff";
-    case BitmapFormat::Targa: return "tga";
-    case BitmapFormat::WindowsBitmap: return "bmp";
-    case BitmapFormat::JpegJfif:
-    case BitmapFormat::JpegJfifProgressive:
-    case BitmapFormat::JpegExif:
-    case BitmapFormat::JpegExifProgressive: return "jpeg";
-    case BitmapFormat::Gif: return "gif";
-    case BitmapFormat::WindowsIcon: return "ico";
-    case BitmapFormat::WebP: return "webp";
-    case BitmapFormat::PortableAnyMap: return "ppm";
-    case BitmapFormat::Png: return "png";
-    default: return nullptr;
-    }
-}
-
 bool Decodable(int format)
 {
     static const QList<QByteArray> installed = QImageReader::supportedImageFormats();
-    const char* name = QtFormatName(format);
+    const char* name = BitmapFormat::QtReaderName(format);
     return name && installed.contains(QByteArray(name));
 }
 

@@ -47,3 +47,23 @@ int JpegQuality(int qualityCode)
     return table[qualityCode];
 }
 } // namespace BitmapFormat
+
+const char* BitmapFormat::QtReaderName(int format)
+{
+    switch (format) {
+    case BitmapFormat::Tiff: return "tiff";
+    case BitmapFormat::Targa: return "tga";
+    case BitmapFormat::WindowsBitmap: return "bmp";
+    case BitmapFormat::JpegJfif:
+    case BitmapFormat::JpegJfifProgressive:
+    case BitmapFormat::JpegExif:
+    case BitmapFormat::JpegExifProgressive: return "jpeg";
+    case BitmapFormat::Gif: return "gif";
+    case BitmapFormat::WindowsIcon: return "ico";
+    case BitmapFormat::WebP: return "webp";
+    case BitmapFormat::PortableAnyMap: return "ppm";
+    case BitmapFormat::Png: return "png";
+    default: return nullptr;
+    }
+}
+

@@ -54,4 +54,6 @@ bool IsWritable(int code);
 int WriteCode(int code);
 // Qt's 0-100 JPEG quality for a quality code.
 int JpegQuality(int qualityCode);
+// The name of the Qt image reader that decodes a format code; null for codes we do not read.
+const char* QtReaderName(int code);
 } // namespace BitmapFormat

@@ -6,6 +6,7 @@
 
 #include "imaging/Item.h"
 #include "imaging/LutTable.h"
+#include "imaging/LutTarget.h"
 
 #include <QString>
 #include <memory>
@@ -15,7 +16,7 @@ class Bitmap;
 class ImageAccessEvents;
 class StoredPicture;
 
-class Image : public Item
+class Image : public Item, public LutTarget
 {
 public:
     static std::shared_ptr<Image> Create();
@@ -42,7 +43,7 @@ public:
 
     // The table target: the table (or correction curves) applied to the picture when it is drawn,
     // replacing any given before; VT_EMPTY removes it. E_INVALIDARG for a malformed table.
-    HRESULT ApplyLutTable(const Variant& table);
+    HRESULT ApplyLutTable(const Variant& table) override;
     HRESULT ApplyTable(const LutTable& table);
     const LutTable& Table() const { return m_table; }
 

@@ -7,14 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
-// Half away from zero, kept inside the 32-bit range so that hostile sizes cannot overflow.
+// Half away from zero, kept within 2^29 so that hostile sizes cannot overflow the edges or their
+// differences.
 LONG RoundEdge(double v)
 {
-    constexpr double limit = static_cast<double>(std::numeric_limits<LONG>::max()) - 1.0;
+    constexpr double limit = static_cast<double>(1 << 29);
     if (std::isnan(v))
         return 0;
     v = std::clamp(v, -limit, limit);
@@ -101,14 +101,15 @@ PixelRect ImageFrame::ToPixelRect() const
     if (H == 0)
         H = SignOf(height);
 
-    if (R - L > W)
+    // Edges clamped at both ends of the range lie further apart than a LONG holds.
+    if (LONGLONG(R) - L > W)
     {
         if ((left - L) > (R - right))
             ++L;
         else
             --R;
     }
-    else if (R - L < W)
+    else if (LONGLONG(R) - L < W)
     {
         if ((L - left) >= (right - R))
             --L;
@@ -116,14 +117,14 @@ PixelRect ImageFrame::ToPixelRect() const
             ++R;
     }
 
-    if (B - T > H)
+    if (LONGLONG(B) - T > H)
     {
         if ((top - T) >= (B - bottom))
             ++T;
         else
             --B;
     }
-    else if (B - T < H)
+    else if (LONGLONG(B) - T < H)
     {
         if ((T - top) > (bottom - B))
             --T;

@@ -33,7 +33,8 @@ public:
 
     // The item of a key as a new bitmap object, for previews: its stored preview, else the picture
     // of an image item, else the item rendered at up to PreviewSide pixels on its longer side.
-    // Errors as GetItem, or those of loading or rendering.
+    // The bitmap comes loaded: Bitmap::Prepare would empty it again. Errors as GetItem, or those
+    // of loading or rendering.
     HRESULT GetBitmap(const Variant& key, std::shared_ptr<Bitmap>& bitmap) const;
 
     QStringList Keys() const;

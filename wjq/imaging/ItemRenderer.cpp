@@ -16,6 +16,8 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
@@ -81,9 +83,44 @@ ImageFrame FitInto(const ImageFrame& region, const ImageSize& child)
     return ImageFrame(region.units, region.x, region.y, s * cw, s * ch, region.rotation);
 }
 
+// A map that keeps device coordinates of anything drawn within reach of the pixel arithmetic; a
+// hostile frame (sizes of 1e300) fails the render instead of producing infinities.
+bool IsSane(const QTransform& t)
+{
+    constexpr double maxScale = 1e7, maxOffset = 1e9;
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22()) &&
+           std::isfinite(t.dx()) && std::isfinite(t.dy()) && std::fabs(t.m11()) <= maxScale &&
+           std::fabs(t.m12()) <= maxScale && std::fabs(t.m21()) <= maxScale && std::fabs(t.m22()) <= maxScale &&
+           std::fabs(t.dx()) <= maxOffset && std::fabs(t.dy()) <= maxOffset;
+}
+
 bool IsKind(const Item& item, Item::Kind kind)
 {
     return item.GetKind() == kind;
+}
+
+// How many items a walk of the tree visits, each shared item counted once per place it appears,
+// without walking those places again (a layout that holds the one below twice, forty deep, counts
+// in forty steps). limit + 1 for anything larger or deeper than a walk follows.
+long long CountVisits(const Item& root, long long limit, int maxDepth)
+{
+    std::unordered_map<const Item*, long long> counted;
+    std::function<long long(const Item&, int)> count = [&](const Item& item, int depth) -> long long {
+        if (depth > maxDepth)
+            return limit + 1;
+        if (const auto it = counted.find(&item); it != counted.end())
+            return it->second;
+        long long total = 1;
+        auto add = [&](const Item& child) { total = std::min(limit + 1, total + count(child, depth + 1)); };
+        if (item.GetKind() == Item::Kind::Layout)
+            for (const LayoutEntry& entry : static_cast<const Layout&>(item).Entries())
+                add(*entry.item);
+        else if (item.GetKind() == Item::Kind::Frame && static_cast<const Frame&>(item).Content())
+            add(*static_cast<const Frame&>(item).Content());
+        counted[&item] = total;
+        return total;
+    };
+    return count(root, 0);
 }
 
 } // namespace
@@ -98,6 +135,9 @@ HRESULT ItemRenderer::Render(Item& item, const RenderParams& params, const Image
         return E_INVALIDARG;
     try
     {
+        // A tree too large or deep to follow fails before anything is drawn.
+        if (CountVisits(item, MaxVisits, MaxDepth) > MaxVisits)
+            return HRESULT_INVALID_DATA;
         m_visits = 0;
         const QRect surface = m_dc.ClipBox();
         const QRectF area = params.rect.IsEmpty()
@@ -115,7 +155,12 @@ HRESULT ItemRenderer::Render(Item& item, const RenderParams& params, const Image
 
         ImageFrame dest = placement.frame;
         QTransform destToDevice = mappingToDevice;
-        if (IsPixels(dest.units))
+        if (dest.units == mappingUnits)
+        {
+            // The mapping's own coordinates, whatever they are (a job layout's frame mapped onto
+            // its place on the page may be relative or in pixels).
+        }
+        else if (IsPixels(dest.units))
         {
             destToDevice = QTransform();
         }
@@ -218,8 +263,12 @@ HRESULT ItemRenderer::VisitFrame(Item& item, const QTransform& toDevice, const C
     const Frame& frame = static_cast<const Frame&>(item);
     ConvexPolygon inner = clip;
     if (frame.HasOutline())
-        inner = clip.Intersected(
-            ConvexPolygon::FromMappedRect(FrameTransform::UnitSquareTo(region) * toDevice, QRectF(0, 0, 1, 1)));
+    {
+        const QTransform outline = FrameTransform::UnitSquareTo(region) * toDevice;
+        if (!IsSane(outline))
+            return HRESULT_INVALID_DATA;
+        inner = clip.Intersected(ConvexPolygon::FromMappedRect(outline, QRectF(0, 0, 1, 1)));
+    }
     if (inner.IsEmpty() || !frame.Content())
         return S_OK;
     Item& content = *frame.Content();
@@ -242,6 +291,8 @@ HRESULT ItemRenderer::DrawPicture(Image& image, const QTransform& toDevice, cons
     image.GetSize(size);
     if (!HasArea(size))
         return S_OK;
+    if (!IsSane(toDevice))
+        return HRESULT_INVALID_DATA;
     const ConvexPolygon visible =
         ConvexPolygon::FromMappedRect(toDevice, QRectF(0, 0, size.width, size.height)).Intersected(clip);
     // A copy that nothing of shows is neither asked for nor prepared.
@@ -277,6 +328,8 @@ HRESULT ItemRenderer::DrawPicture(Image& image, const QTransform& toDevice, cons
 
 HRESULT ItemRenderer::CollectPictures(Item& root, ImageAccess& target)
 {
+    if (CountVisits(root, MaxVisits, MaxDepth) > MaxVisits)
+        return HRESULT_INVALID_DATA;
     int visits = 0;
     // Explicit recursion with the same limits as a render.
     struct Walker

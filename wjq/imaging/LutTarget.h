@@ -1,0 +1,15 @@
+#pragma once
+// An object that takes a look-up table (or correction curves) as a VARIANT holding a
+// two-dimensional byte SAFEARRAY (entries, channels). Callers ask for it with dynamic_cast; an
+// object without it does not take tables.
+
+#include "Ostra/Variant.h"
+#include "Ostra/WinTypes.h"
+
+class LutTarget
+{
+public:
+    virtual ~LutTarget() = default;
+    // E_INVALIDARG for a table of the wrong shape; VT_EMPTY removes a table given before.
+    virtual HRESULT ApplyLutTable(const Variant& table) = 0;
+};
