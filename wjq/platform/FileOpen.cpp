@@ -2,7 +2,9 @@
 
 #include "platform/Win32Error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,7 +25,12 @@ FileDescriptor OpenExistingFileForReading(const QString& path)
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        SetLastErrorFromErrno();
+        // Windows tells a missing folder from a missing file.
+        const int error = errno;
+        if (error == ENOENT && !QFileInfo(path).dir().exists())
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        else
+            SetLastError(Win32ErrorFromErrno(error));
         return INVALID_FILE_DESCRIPTOR;
     }
     struct stat info;

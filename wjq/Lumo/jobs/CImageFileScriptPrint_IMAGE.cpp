@@ -13,7 +13,7 @@ namespace {
 const QLatin1String kIdProperty("id");
 
 // A clip that bounds nothing: listing the pictures draws nothing.
-constexpr PixelRect kUnbounded{-0x40000000, -0x40000000, 0x40000000, 0x40000000};
+constexpr PixelRect kUnbounded{-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF};
 
 } // namespace
 
