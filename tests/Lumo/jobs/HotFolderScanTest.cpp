@@ -645,6 +645,18 @@ TEST_F(HotFolderScanTest, LooseFolderScansItsSubFoldersInTheNextPass)
     EXPECT_EQ(sink.Take(), QStringList{"P{d.png}"});
 }
 
+TEST_F(HotFolderScanTest, LinkBackUpTheTreeIsNotFollowed)
+{
+    folder.batchPrinting = false;
+    folder.subDirectories = true;
+    Bitmap("sub/b.png");
+    ASSERT_TRUE(QFile::link(in, in + "/sub/loop"));
+    for (int i = 0; i < 4; ++i)
+        Pass();
+    EXPECT_EQ(sink.Take(), QStringList{"P{b.png}"});
+    EXPECT_FALSE(states.Peek(in + "/sub/loop/"));
+}
+
 // --- Stops and folders that go away ------------------------------------------------------------
 
 TEST_F(HotFolderScanTest, StopDuringAPassForgetsNothing)

@@ -137,7 +137,10 @@ void HotFolderScan::ScanFolder(const HotFolder& folder)
     CPacks::CPack pack;
     if (!folder.packId.isEmpty() && m_packs.ContainsPack(PackKey(folder.packId)))
         pack = m_packs.GetPack(PackKey(folder.packId));
-    ScanHotFolder(folder, WithSeparator(folder.path), pack);
+    const CString root = WithSeparator(folder.path);
+    m_visitedFolders.clear();
+    m_visitedFolders.insert(FileOps::CanonicalPath(root));
+    ScanHotFolder(folder, root, pack);
 }
 
 void HotFolderScan::ScanHotFolder(const HotFolder& folder, const CString& path, const CPacks::CPack& pack)
@@ -263,7 +266,12 @@ void HotFolderScan::ScanHotFolder(const HotFolder& folder, const CString& path, 
             continue;
         if (!moveTarget.isEmpty() && entry.name.compare(moveTarget, Qt::CaseInsensitive) == 0)
             continue;
-        ScanHotFolder(folder, path + entry.name + QLatin1Char('/'), pack);
+        const CString sub = path + entry.name + QLatin1Char('/');
+        const QString resolved = FileOps::CanonicalPath(sub);
+        if (resolved.isEmpty() || m_visitedFolders.contains(resolved))
+            continue;
+        m_visitedFolders.insert(resolved);
+        ScanHotFolder(folder, sub, pack);
     }
 }
 

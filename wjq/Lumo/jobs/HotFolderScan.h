@@ -16,6 +16,7 @@
 #include "Ostra/WinTypes.h"
 
 #include <QList>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -82,6 +83,9 @@ private:
 
     HotFolderStates& m_states;
     CPacks m_packs;
+    // The folders one folder's pass has entered, by their resolved path, so that a link pointing
+    // back up the tree is not followed round and round.
+    QSet<QString> m_visitedFolders;
     Sink& m_sink;
     Clock m_clock;
     StopRequest m_stop;
