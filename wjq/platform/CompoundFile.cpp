@@ -42,11 +42,33 @@ HRESULT OpenErrorFromErrno(int error, const QString& path)
     }
 }
 
+// Reads up to size bytes at the descriptor's position; returns the count, or -1 on a read error.
+ssize_t ReadFully(int fd, unsigned char* buffer, size_t size)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 // Reads the whole file into bytes: at most the size it had when opened, fewer when it shrinks meanwhile.
+// The signature is checked first, so a large picture that is no compound file costs one small read,
+// and the open does not block, so a pipe or device in a scanned folder cannot stall the scan.
 HRESULT ReadWholeFile(const QString& path, std::vector<unsigned char>& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return OpenErrorFromErrno(errno, path);
 
@@ -58,6 +80,18 @@ HRESULT ReadWholeFile(const QString& path, std::vector<unsigned char>& bytes)
         hr = STG_E_ACCESSDENIED;
     else if (!S_ISREG(st.st_mode))
         hr = STG_E_INVALIDHEADER; // a device or pipe is never a compound file
+    if (SUCCEEDED(hr))
+    {
+        unsigned char header[sizeof kSignature];
+        if (static_cast<size_t>(st.st_size) < kHeaderSize)
+            hr = STG_E_INVALIDHEADER;
+        else if (ReadFully(fd, header, sizeof header) != static_cast<ssize_t>(sizeof header))
+            hr = STG_E_INVALIDHEADER;
+        else if (!std::equal(std::begin(kSignature), std::end(kSignature), header))
+            hr = STG_E_INVALIDHEADER;
+        else if (::lseek(fd, 0, SEEK_SET) != 0)
+            hr = STG_E_READFAULT;
+    }
     if (SUCCEEDED(hr))
     {
         try
@@ -73,24 +107,16 @@ HRESULT ReadWholeFile(const QString& path, std::vector<unsigned char>& bytes)
             hr = E_OUTOFMEMORY;
         }
     }
-    size_t done = 0;
-    while (SUCCEEDED(hr) && done < bytes.size())
+    ssize_t done = 0;
+    if (SUCCEEDED(hr))
     {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
+        done = ReadFully(fd, bytes.data(), bytes.size());
+        if (done < 0)
             hr = STG_E_READFAULT;
-        }
-        else if (n == 0)
-            break;
-        else
-            done += static_cast<size_t>(n);
     }
     ::close(fd);
     if (SUCCEEDED(hr))
-        bytes.resize(done);
+        bytes.resize(static_cast<size_t>(done));
     return hr;
 }
 

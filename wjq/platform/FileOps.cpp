@@ -3,6 +3,7 @@
 #include "platform/Win32Error.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -484,6 +485,11 @@ bool FileOps::GetInfo(const QString& path, Entry& entry)
         trimmed.chop(1);
     entry = entryFromStat(lastComponent(trimmed), st);
     return true;
+}
+
+QString FileOps::CanonicalPath(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
 }
 
 bool FileOps::Exists(const QString& path)

@@ -58,6 +58,8 @@ public:
 
     // Whether a file or directory exists at path (the last error is set when not).
     static bool Exists(const QString& path);
+    // The path with links and "." / ".." resolved; empty when it does not exist.
+    static QString CanonicalPath(const QString& path);
 
     // Makes one directory (its parent must exist); ERROR_ALREADY_EXISTS when something is there.
     static bool CreateDirectory(const QString& path);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,11 +29,14 @@ void FlockFileProbe::Forget(const QString& path)
 
 void FlockFileProbe::remember(const QString& path, const Look& look)
 {
-    // Called with the mutex held.
-    if (m_looks.size() > kPruneAbove)
+    // Called with the mutex held. The walk over every remembered path runs only when the map has
+    // grown to twice what the previous walk left, so a folder of many files that are all still
+    // looked at costs no walk per look.
+    if (m_looks.size() > m_pruneAt)
     {
         for (auto it = m_looks.begin(); it != m_looks.end();)
             it = look.lookedAtMs - it->lookedAtMs > kPruneAfterMs ? m_looks.erase(it) : std::next(it);
+        m_pruneAt = std::max(kPruneAbove, 2 * int(m_looks.size()));
     }
     m_looks.insert(path, look);
 }

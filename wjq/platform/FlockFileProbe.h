@@ -40,4 +40,5 @@ private:
     const int m_settleMs;
     std::mutex m_mutex; // hot-folder and scanner threads probe at once
     QHash<QString, Look> m_looks;
+    int m_pruneAt = 4096; // the size past which the next look drops stale paths
 };

@@ -1,5 +1,9 @@
 #include "Lumo/jobs/OpenJobFile.h"
 
+#include "Lumo/jobs/ReadPrintJob.h"
+#include "Lumo/jobs/ReadSpoolFile.h"
+#include "Lumo/jobs/ReadSpoolJob.h"
+
 #include <array>
 #include <atomic>
 #include <exception>
@@ -19,6 +23,9 @@ std::array<std::atomic<JobFileReader>, kJobFileKindCount> g_readers{};
 // Install(JobFileKind::PrintJob, ReadPrintJob). (Not through SetJobFileReader: that waits for this.)
 void InstallBuiltInReaders()
 {
+    Install(JobFileKind::PrintJob, ReadPrintJob);
+    Install(JobFileKind::SpoolFile, ReadSpoolFile);
+    Install(JobFileKind::SpoolJob, ReadSpoolJob);
 }
 
 void EnsureBuiltInReaders()

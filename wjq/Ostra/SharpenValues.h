@@ -1,0 +1,21 @@
+#pragma once
+// Whether and how strongly an output picture is sharpened. The print configuration keeps one for
+// bitmap-file output; images of job files carry one each, in the archive form read here.
+
+#include "Ostra/WinTypes.h"
+
+class Archive;
+
+struct SharpenValues
+{
+    bool On = false;
+    std::int16_t Kernel = 3;    // kernel size: 3, 5 or 7
+    std::int16_t Strength = 50;
+
+    bool operator==(const SharpenValues&) const = default;
+};
+
+// Reads the archive form: the marker byte '*', a schema word of major 1, On (a byte, non-zero is
+// true), Kernel and Strength (int16 each), taken as they are. Another marker or major raises
+// Archive::BadSchema, a short read Archive::EndOfFile; values is unchanged then.
+void ReadSharpenValues(Archive& ar, SharpenValues& values);
