@@ -443,3 +443,29 @@ TEST_F(DamagedPictures, RenderRectanglesSpanningTheIntRangeAreDrawnWithoutOverfl
     EXPECT_EQ(turned->Render(*dc, RenderParams(PixelRect{0, 0, 20000, 20000}), whole, ImagePlacement(whole), 0), S_OK);
     EXPECT_LE(watch.Largest(), std::size_t(16) << 20);
 }
+
+TEST_F(DamagedPictures, PartsOfTurnedPicturesAtTheirLastRowStayInsideThePicture)
+{
+    // A picture turned by half over a rectangle larger than the context: the part that shows
+    // ends on the picture's last row and starts right of its left edge. Turning that part wrote
+    // to a view whose copy read past the picture's memory.
+    const QImage picture = PictureFixtures::Patterned(6, 4, 3);
+    for (const double rotation : {0.5, 0.25, 0.75})
+    {
+        LayoutPtr layout = Layout::Create();
+        ASSERT_EQ(layout->SetSize(ImageSize(ImageUnits::Inch, 1, 1)), S_OK);
+        ImagePtr image = Image::Create();
+        auto bitmap = std::make_shared<Bitmap>();
+        ASSERT_EQ(bitmap->AttachDib(QImage(picture)), S_OK);
+        ASSERT_EQ(image->AttachBitmap(bitmap), S_OK);
+        const ImageFrame turned(ImageUnits::Relative, 0.5, 0.5, 1, 1, rotation);
+        const ImageFrame whole(ImageUnits::Relative, 0.5, 0.5, 1, 1);
+        ASSERT_EQ(layout->AddItem(Variant(std::int16_t(0)), QString(), turned, ImagePlacement(whole), image), S_OK);
+        auto dc = DeviceContext::CreateImage(16, 16, 96, 96);
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(layout->Render(*dc, RenderParams(PixelRect{0, 0, 64, 64}), whole, ImagePlacement(whole), 0), S_OK)
+            << rotation;
+        EXPECT_EQ(layout->Render(*dc, RenderParams(PixelRect{-48, -48, 16, 16}), whole, ImagePlacement(whole), 0), S_OK)
+            << rotation;
+    }
+}

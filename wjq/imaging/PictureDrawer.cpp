@@ -50,12 +50,17 @@ bool ApplyTable(QImage& image, const LutTable* table)
     return SUCCEEDED(hr) && !image.isNull();
 }
 
-// A view of part of a picture: no pixels are copied until something writes to it.
+// A view of part of a picture: no pixels are copied until something writes to it. Qt copies a
+// view as its bytes per line times its height from its first pixel; for a part that ends on the
+// picture's last row but not at its left edge that reaches past the picture's memory, so such a
+// part is copied at once.
 QImage View(const QImage& picture, const QRect& part)
 {
-    const uchar* first = picture.constBits() + static_cast<qsizetype>(part.y()) * picture.bytesPerLine() +
-                         static_cast<qsizetype>(part.x()) * 3;
-    return QImage(first, part.width(), part.height(), picture.bytesPerLine(), QImage::Format_RGB888);
+    const qsizetype stride = picture.bytesPerLine();
+    const qsizetype offset = static_cast<qsizetype>(part.y()) * stride + static_cast<qsizetype>(part.x()) * 3;
+    if (offset + stride * part.height() > picture.sizeInBytes())
+        return picture.copy(part);
+    return QImage(picture.constBits() + offset, part.width(), part.height(), stride, QImage::Format_RGB888);
 }
 
 // Quarter turns (counter-clockwise) of a rotation matrix of signs, or -1 when it is none.

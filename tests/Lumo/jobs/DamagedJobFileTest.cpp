@@ -5,6 +5,8 @@
 
 #include "support/DamagedInputs.h"
 #include "support/JobFileFixture.h"
+#include "support/PrintJobFixture.h"
+#include "support/SpoolJobFixture.h"
 
 #include "Lumo/jobs/CompoundJobFile.h"
 #include "Lumo/jobs/JobFileOpening.h"
@@ -158,4 +160,63 @@ TEST(DamagedJobFile, RecognitionOfDamagedFilesNeverRaises)
         EXPECT_FALSE(OpenJobFile(path).IsJob()) << length;
     }
     SetJobFileReader(JobFileKind::PrintJob, previous);
+}
+
+TEST(DamagedJobFile, TheReadersOfEveryKindTakeOrRefuseDamagedHeaders)
+{
+    // The built-in readers behind recognition, over damaged "@Header" streams of print jobs of
+    // every major and over damaged flat spool header files with their page files beside them.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("job.zqm"));
+    DamagedInputs::Limits limits;
+    limits.everyPositionUpTo = 0;
+    limits.sampledPositions = 120;
+    for (const WORD schema : {WORD(0x0100), WORD(0x0200), WORD(0x0300), WORD(0x0400)})
+    {
+        SCOPED_TRACE(testing::Message() << "print job schema " << std::hex << schema);
+        PrintJobFixture job;
+        job.schema = schema;
+        job.images[0].schema = schema == 0x0100 ? 0x0110 : 0x0200;
+        job.images[0].cutMarks = {{1.5, 1}, {3, 2}};
+        job.images[0].lut = QByteArray(16, '\x40');
+        job.images.append(job.images[0]);
+        job.images[1].name = QStringLiteral("Image 2");
+        job.colorSpaces = {{1, -2, QByteArray(40, 'p')}, {2, 5, QByteArray()}};
+        ASSERT_EQ(job.Write(path), S_OK);
+        ASSERT_TRUE(OpenJobFile(path).IsJob());
+        const QByteArray header = job.HeaderBytes();
+        DamagedInputs::ExpectOnlyCleanFailures(
+            header,
+            [&](const QByteArray& bytes) {
+                CompoundFileWriter writer;
+                ASSERT_EQ(writer.Create(path), S_OK);
+                ASSERT_EQ(writer.WriteStream(QStringLiteral("@Header"), bytes), S_OK);
+                ASSERT_EQ(writer.CreateStorage(QStringLiteral("@Images")), S_OK);
+                ASSERT_EQ(writer.Close(), S_OK);
+                OpenJobFile(path);
+            },
+            limits);
+    }
+
+    SpoolJobFixture spool;
+    spool.pages.append(spool.pages[0]);
+    spool.pages[0].cutLines = {SpoolJobFixture::Line(), SpoolJobFixture::Line()};
+    spool.pages[0].cutLines[0].positions = {1, 2};
+    spool.pages[1].schema = 0x0200;
+    spool.pages[1].preview = "preview";
+    const QString flat = dir.filePath(QStringLiteral("job.spl"));
+    ASSERT_TRUE(spool.WriteFlatJob(flat));
+    ASSERT_TRUE(OpenJobFile(flat).IsJob());
+    const QByteArray header = spool.FlatHeaderBytes();
+    DamagedInputs::ExpectOnlyCleanFailures(
+        header,
+        [&](const QByteArray& bytes) {
+            QFile file(flat);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            file.close();
+            OpenJobFile(flat);
+        },
+        limits);
 }
