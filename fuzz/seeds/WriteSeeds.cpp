@@ -4,6 +4,8 @@
 
 #include "JobFileFixture.h"
 #include "PictureFixtures.h"
+#include "PrintJobFixture.h"
+#include "SpoolJobFixture.h"
 
 #include "Lumo/print/CPacks.h"
 #include "Lumo/print/CutLine.h"
@@ -239,6 +241,19 @@ void PrintSeeds()
     spool.kind = QStringLiteral("<spool>");
     spool.beforeHeaderBlock = JobFileFixture::Bytes([](Archive& ar) { ar.WriteString("Printer 1"); });
     Seed("job_header", "spool", Prefixed(1, spool.HeaderBytes()));
+    for (const WORD schema : {WORD(0x0100), WORD(0x0200), WORD(0x0300), WORD(0x0400)})
+    {
+        PrintJobFixture job;
+        job.schema = schema;
+        job.images[0].cutMarks = {{1.5, 1}};
+        job.images[0].lut = QByteArray(16, '\x40');
+        job.colorSpaces = {{1, -2, QByteArray(40, 'p')}};
+        job.Compose();
+        Seed("job_file", QStringLiteral("print-%1").arg(schema >> 8), Prefixed(0, job.HeaderBytes()));
+    }
+    SpoolJobFixture flat;
+    flat.pages[0].cutLines = {SpoolJobFixture::Line()};
+    Seed("job_file", "spool-flat", Prefixed(1, flat.FlatHeaderBytes()));
 }
 
 } // namespace
