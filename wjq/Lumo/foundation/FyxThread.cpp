@@ -158,3 +158,14 @@ void thread::Main(thread* self)
 }
 
 } // namespace fyx
+
+BOOL fyx::thread::StartSinglePass(thread* worker, Event& done, int priority)
+{
+    worker->SetStartPriority(priority);
+    if (!worker->Start(INFINITE, TRUE)) {
+        delete worker;
+        done.SetEvent();
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -34,6 +34,11 @@ public:
     BOOL Start(DWORD period = INFINITE, BOOL runNow = TRUE, DWORD createFlags = 0, UINT stackSize = 0,
                void* security = nullptr);
 
+    // Starts a task's worker for one pass (auto-delete, period INFINITE, at once) at the given
+    // priority. When the thread cannot be made the worker is deleted and done is set, because no
+    // pass will set it and the task would otherwise look busy for ever. Returns FALSE then.
+    static BOOL StartSinglePass(thread* worker, Event& done, int priority = THREAD_PRIORITY_NORMAL);
+
     // Before Start: the priority (THREAD_PRIORITY_BELOW_NORMAL, ...) that the new thread gives
     // itself before its first pass. Has no effect once started.
     void SetStartPriority(int priority);

@@ -34,14 +34,7 @@ bool CFileFindTask::StartPass()
 {
     m_stop.ResetEvent();
     m_done.ResetEvent();
-    auto* worker = new CMyThread(this);
-    worker->SetStartPriority(THREAD_PRIORITY_BELOW_NORMAL);
-    if (!worker->Start(INFINITE, TRUE)) {
-        delete worker;
-        m_done.SetEvent(); // no pass, so nobody else would say that none runs
-        return false;
-    }
-    return true;
+    return fyx::thread::StartSinglePass(new CMyThread(this), m_done, THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 bool CFileFindTask::IsScanning() const

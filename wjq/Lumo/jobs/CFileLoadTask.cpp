@@ -23,13 +23,7 @@ bool CFileLoadTask::StartLoad(std::shared_ptr<CImageFile> file)
     m_file = std::move(file);
     m_stop.ResetEvent();
     m_done.ResetEvent();
-    auto* worker = new CMyThread(this, m_file);
-    if (!worker->Start(INFINITE, TRUE)) {
-        delete worker;
-        m_done.SetEvent();
-        return false;
-    }
-    return true;
+    return fyx::thread::StartSinglePass(new CMyThread(this, m_file), m_done);
 }
 
 bool CFileLoadTask::IsLoading() const

@@ -22,16 +22,7 @@ bool CHotTask::StartScan(const QList<HotFolder>& folders, const CPacks& packs)
     m_packs = packs;
     m_stop.ResetEvent();
     m_done.ResetEvent();
-    auto* worker = new CMyThread(this);
-    worker->SetStartPriority(THREAD_PRIORITY_BELOW_NORMAL);
-    if (!worker->Start(INFINITE, TRUE)) {
-        // No pass runs, so none will set the done event: without this the task would look busy
-        // for ever and the poll timer would never start another pass.
-        delete worker;
-        m_done.SetEvent();
-        return false;
-    }
-    return true;
+    return fyx::thread::StartSinglePass(new CMyThread(this), m_done, THREAD_PRIORITY_BELOW_NORMAL);
 }
 
 bool CHotTask::IsScanning() const
