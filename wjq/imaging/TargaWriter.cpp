@@ -25,7 +25,7 @@ bool TargaWriter::Write(const QImage& picture, QIODevice& device)
     header[0] = 0;  // no image id
     header[1] = 0;  // no colour map
     header[2] = 2;  // uncompressed true colour
-    // bytes 3..7: colour map specification, unused
+    // bytes 3..7: colour map description, unused
     PutWord(header + 8, 0);  // x origin
     PutWord(header + 10, 0); // y origin
     PutWord(header + 12, static_cast<unsigned>(width));
