@@ -164,14 +164,22 @@ bool RegKey::HasValue(const QString& name) const
     return QueryValue(name, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-LONG RegKey::QueryString(const QString& name, QString& text) const
+LONG RegKey::QueryTyped(const QString& name, DWORD type, DWORD alsoType, QByteArray& data) const
 {
-    DWORD type = REG_NONE;
-    QByteArray data;
-    const LONG result = QueryValue(name, &type, &data);
+    DWORD found = REG_NONE;
+    const LONG result = QueryValue(name, &found, &data);
     if (result != ERROR_SUCCESS)
         return result;
-    if ((type != REG_SZ && type != REG_EXPAND_SZ) || data.size() % 2 != 0)
+    return found == type || found == alsoType ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+LONG RegKey::QueryString(const QString& name, QString& text) const
+{
+    QByteArray data;
+    const LONG result = QueryTyped(name, REG_SZ, REG_EXPAND_SZ, data);
+    if (result != ERROR_SUCCESS)
+        return result;
+    if (data.size() % 2 != 0)
         return ERROR_INVALID_DATA;
     int units = data.size() / 2;
     const char* in = data.constData();
@@ -186,12 +194,11 @@ LONG RegKey::QueryString(const QString& name, QString& text) const
 
 LONG RegKey::QueryDWORD(const QString& name, DWORD& value) const
 {
-    DWORD type = REG_NONE;
     QByteArray data;
-    const LONG result = QueryValue(name, &type, &data);
+    const LONG result = QueryTyped(name, REG_DWORD, REG_DWORD, data);
     if (result != ERROR_SUCCESS)
         return result;
-    if (type != REG_DWORD || data.size() != 4)
+    if (data.size() != 4)
         return ERROR_INVALID_DATA;
     value = qFromLittleEndian<quint32>(data.constData());
     return ERROR_SUCCESS;
@@ -199,12 +206,11 @@ LONG RegKey::QueryDWORD(const QString& name, DWORD& value) const
 
 LONG RegKey::QueryQWORD(const QString& name, ULONGLONG& value) const
 {
-    DWORD type = REG_NONE;
     QByteArray data;
-    const LONG result = QueryValue(name, &type, &data);
+    const LONG result = QueryTyped(name, REG_QWORD, REG_QWORD, data);
     if (result != ERROR_SUCCESS)
         return result;
-    if (type != REG_QWORD || data.size() != 8)
+    if (data.size() != 8)
         return ERROR_INVALID_DATA;
     value = qFromLittleEndian<quint64>(data.constData());
     return ERROR_SUCCESS;
@@ -212,15 +218,11 @@ LONG RegKey::QueryQWORD(const QString& name, ULONGLONG& value) const
 
 LONG RegKey::QueryBinary(const QString& name, QByteArray& data) const
 {
-    DWORD type = REG_NONE;
     QByteArray bytes;
-    const LONG result = QueryValue(name, &type, &bytes);
-    if (result != ERROR_SUCCESS)
-        return result;
-    if (type != REG_BINARY)
-        return ERROR_INVALID_DATA;
-    data = bytes;
-    return ERROR_SUCCESS;
+    const LONG result = QueryTyped(name, REG_BINARY, REG_BINARY, bytes);
+    if (result == ERROR_SUCCESS)
+        data = bytes; // the caller's bytes change only on success
+    return result;
 }
 
 LONG RegKey::SetString(const QString& name, const QString& text)

@@ -106,6 +106,9 @@ private:
     friend class Registry;
     RegKey(std::shared_ptr<RegistryStore> store, std::shared_ptr<RegNode> node);
 
+    // The bytes of a value whose type is type or alsoType; ERROR_INVALID_DATA for any other type.
+    LONG QueryTyped(const QString& name, DWORD type, DWORD alsoType, QByteArray& data) const;
+
     std::shared_ptr<RegistryStore> m_store;
     std::shared_ptr<RegNode> m_node;
 };
