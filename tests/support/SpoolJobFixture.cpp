@@ -150,3 +150,11 @@ bool SpoolJobFixture::WriteFlatJob(const QString& path, bool withPageFiles)
     }
     return true;
 }
+
+QByteArray ReadArchiveBytes(Archive& ar, int length)
+{
+    QByteArray bytes(length, 0);
+    if (length)
+        ar.ReadExact(bytes.data(), static_cast<unsigned>(length));
+    return bytes;
+}

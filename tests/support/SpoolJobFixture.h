@@ -16,6 +16,8 @@
 #include <QMap>
 #include <optional>
 
+class Archive;
+
 class SpoolJobFixture : public JobFileFixture
 {
 public:
@@ -77,3 +79,7 @@ public:
     // when part is not -1, ".spl".
     QString PageFileName(int index, int part) const;
 };
+
+// The next length bytes of an archive that a reader handed out (page data, RIP blocks); raises the
+// archive's end-of-file exception when fewer are there.
+QByteArray ReadArchiveBytes(Archive& ar, int length);

@@ -31,14 +31,6 @@ QByteArray PngBytes(int width, int height)
     return bytes;
 }
 
-QByteArray ReadAll(Archive& ar, int length)
-{
-    QByteArray bytes(length, 0);
-    if (length)
-        ar.ReadExact(bytes.data(), static_cast<unsigned>(length));
-    return bytes;
-}
-
 // The data of a page's part through OpenPageData, or a null array when there is none.
 QByteArray PageData(CImageFileScriptSpool& page, int part, int* length = nullptr)
 {
@@ -48,7 +40,7 @@ QByteArray PageData(CImageFileScriptSpool& page, int part, int* length = nullptr
         *length = size;
     if (!data)
         return QByteArray();
-    QByteArray bytes = ReadAll(*data, size);
+    QByteArray bytes = ReadArchiveBytes(*data, size);
     page.ClosePageData(data.release());
     return bytes.isNull() ? QByteArray("") : bytes;
 }

@@ -28,14 +28,6 @@ QByteArray PreviewBytes(int width, int height)
     return bytes;
 }
 
-QByteArray ReadAll(Archive& ar, int length)
-{
-    QByteArray bytes(length, 0);
-    if (length)
-        ar.ReadExact(bytes.data(), static_cast<unsigned>(length));
-    return bytes;
-}
-
 SpoolJobFixture::Line CutLineWith(double x, QList<float> positions)
 {
     SpoolJobFixture::Line line;
@@ -214,7 +206,7 @@ TEST_F(SpoolJobTest, OpensThePrinterDataOfEachPart)
         }
         ASSERT_TRUE(data);
         EXPECT_EQ(length, c.data.size());
-        EXPECT_EQ(ReadAll(*data, length), c.data);
+        EXPECT_EQ(ReadArchiveBytes(*data, length), c.data);
         page->ClosePageData(data.release());
     }
     EXPECT_EQ(CImageFileScriptSpool1::SpoolStreamName(-1), "Spool");
