@@ -11,7 +11,7 @@
 //   ASSERT_EQ(job.WriteCompound(path), S_OK);
 
 #include "Ostra/Guid.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 // implement the five virtual operations; the record operations are plain members so they work on
 // every medium and chain: ar.ReadSchema(); ar.ReadInt32(a).ReadString(b);
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <ios>
 #include <string>
 

@@ -3,7 +3,7 @@
 // the stream with its other holders and follows the stream's position.
 
 #include "Ostra/Archive.h"
-#include "Ostra/IStream.h"
+#include "platform/IStream.h"
 
 class ArchiveStream : public Archive
 {

@@ -2,7 +2,7 @@
 // A BSTR: a counted run of bytes, usually UTF-16 text, whose byte length may be odd. A null BSTR
 // (no string at all) is distinct from an empty one, as records and callers tell them apart.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QByteArray>
 
 class Bstr

@@ -5,7 +5,7 @@
 
 #include "Ostra/ErrorInfo.h"
 #include "Ostra/Guid.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class ComError
 {

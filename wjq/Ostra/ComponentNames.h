@@ -5,7 +5,7 @@
 // theirs when they start; keys compare ignoring case, as registry keys do.
 
 #include "Ostra/Guid.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class ComponentNames
 {

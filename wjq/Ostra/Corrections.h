@@ -7,7 +7,7 @@
 // Every Corrections holds values inside their ranges: TrySet refuses others, Set clamps, and
 // ReadCorrections clamps what a record brings, so no curve made from one is undefined or falls.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // Where a picture sits in its lens and how large: an offset of the picture's centre in lens units and
 // a zoom factor. The user interface shows x * 100, -y * 100 and scale * 100 as whole percentages.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class CropScale
 {

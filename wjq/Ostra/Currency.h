@@ -1,7 +1,7 @@
 #pragma once
 // A currency amount: a 64-bit count of ten-thousandths, as the system's CY holds it.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <optional>
 
 class Currency

@@ -4,7 +4,7 @@
 // it; a component sets it just before it returns the failure, and the caller takes it.
 
 #include "Ostra/Guid.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <memory>
 
 class ErrorInfo

@@ -2,7 +2,7 @@
 // A GUID with the system's field layout: Data1 32-bit, Data2 and Data3 16-bit, Data4 eight bytes.
 // Its 16-byte form is the memory layout on the system: the three numbers little-endian, then Data4.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <array>
 #include <cstddef>
 #include <functional>

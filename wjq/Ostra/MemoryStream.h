@@ -2,7 +2,7 @@
 // A stream over a block of memory that grows as it is written, as the system's streams over
 // global memory are. Tests build job-file streams in one; callers take the bytes with Data().
 
-#include "Ostra/IStream.h"
+#include "platform/IStream.h"
 #include <QByteArray>
 
 class MemoryStream : public IStream

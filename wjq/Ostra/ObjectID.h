@@ -3,7 +3,7 @@
 // image files. An identity is the 22-character text of a GUID's 16 bytes in Base64 with the padding
 // dropped and '/' written as '-'; identities are compared as text and nothing else is read from them.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <string>
 
 class Archive;

@@ -3,7 +3,7 @@
 // before that day); the fraction's magnitude is the time of day, so -1.25 is 1899-12-29 06:00.
 // Dates carry no time zone: they are wall-clock times.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QDate>
 #include <QDateTime>
 #include <QTime>

@@ -6,7 +6,7 @@
 
 #include "Ostra/Bstr.h"
 #include "Ostra/VarType.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <span>
 #include <vector>

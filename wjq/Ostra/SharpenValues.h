@@ -2,7 +2,7 @@
 // Whether and how strongly an output picture is sharpened. The print configuration keeps one for
 // bitmap-file output; images of job files carry one each, in the archive form read here.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class Archive;
 

@@ -1,7 +1,7 @@
 #pragma once
 // VARTYPE codes of Variant and SafeArray values, as the records of the system carry them.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 constexpr VARTYPE VT_EMPTY = 0;
 constexpr VARTYPE VT_NULL = 1;

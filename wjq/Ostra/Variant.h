@@ -6,7 +6,7 @@
 #include "Ostra/Currency.h"
 #include "Ostra/SafeArray.h"
 #include "Ostra/VarType.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 #include <optional>

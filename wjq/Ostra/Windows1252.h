@@ -2,7 +2,7 @@
 // 8-bit text of archives and client blocks is Windows-1252 whatever the user's locale is, as it was
 // on the systems that wrote it.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QByteArray>
 
 class Windows1252

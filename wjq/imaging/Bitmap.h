@@ -7,8 +7,8 @@
 // Loading reads through a counting device, so progress events follow the bytes the decoder takes
 // and a listener can stop a decode part-way.
 
-#include "Ostra/IStream.h"
-#include "Ostra/WinTypes.h"
+#include "platform/IStream.h"
+#include "platform/WinTypes.h"
 
 #include <QRect>
 #include <QSize>

@@ -2,7 +2,7 @@
 // The events a bitmap object raises while it loads (its connection point). Loading stops when
 // Progress answers 0; the load then reports E_ABORT.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class BitmapEvents
 {

@@ -2,7 +2,7 @@
 // The bitmap-file information object: what a file's header says (format, options, size,
 // resolution, stored sizes) without decoding its pixels. Format codes and options: BitmapFormat.h.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QList>
 #include <QSize>

@@ -4,7 +4,7 @@
 // PrepareIcm stops the render and is its result. Items that offer it derive from this class, so
 // callers ask for it with dynamic_cast.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class DeviceContext;
 class RenderIcmCallback;

@@ -4,7 +4,7 @@
 // events and serve its bitmap on demand).
 
 #include "Ostra/Variant.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 #include <vector>

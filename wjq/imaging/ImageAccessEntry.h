@@ -1,7 +1,7 @@
 #pragma once
 // One picture listed by an image-access object.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <memory>
 
 class Image;

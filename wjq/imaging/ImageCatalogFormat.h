@@ -3,7 +3,7 @@
 // keys by which the job's image records name them. docs/formats.md describes it field by field;
 // ImageList reads it and JobImagesWriter writes it.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QString>
 
 namespace ImageCatalogFormat

@@ -3,7 +3,7 @@
 // fraction of a full turn (0.25 is a quarter turn). As a block: {int32 units; 4 bytes padding;
 // double centre x; double centre y; double width; double height; double rotation} (48 bytes).
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "imaging/ImagePoint.h"
 #include "imaging/ImageSize.h"
 #include "imaging/PixelRect.h"

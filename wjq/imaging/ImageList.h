@@ -4,7 +4,7 @@
 // streams only when drawn.
 
 #include "Ostra/Variant.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "imaging/Item.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // A point with its unit code.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 struct ImagePoint
 {

@@ -2,7 +2,7 @@
 // The size of an item or page area: {int32 units; 4 bytes padding; double width; double height;
 // double rotation} when passed or stored as a block (32 bytes, little-endian).
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QByteArray>
 
 class Archive;

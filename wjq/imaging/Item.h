@@ -14,7 +14,7 @@
 // rectangle is empty). The parameters' transform frame is carried as given.
 
 #include "Ostra/Variant.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "imaging/IcmRenderer.h"
 #include "imaging/ImageFrame.h"
 #include "imaging/ImagePlacement.h"

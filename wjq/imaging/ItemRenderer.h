@@ -4,7 +4,7 @@
 // (self-reference, a chain of layouts each holding the next twice) ends with an error instead of
 // exhausting the stack or running for ever.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "imaging/ConvexPolygon.h"
 #include "imaging/ImageFrame.h"
 

@@ -8,7 +8,7 @@
 // links that would make an item hold itself are refused.
 
 #include "Ostra/Variant.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "imaging/ImageFrame.h"
 #include "imaging/ImagePlacement.h"
 #include "imaging/ImageSize.h"

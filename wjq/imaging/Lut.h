@@ -5,9 +5,9 @@
 // object's class id as the system's persistence expects.
 
 #include "Ostra/Guid.h"
-#include "Ostra/IStream.h"
+#include "platform/IStream.h"
 #include "Ostra/Variant.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "imaging/LutTable.h"
 
 #include <memory>

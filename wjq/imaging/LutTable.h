@@ -10,7 +10,7 @@
 //               first and the master curve after it.
 // entries is normally 256; other counts (2 or more) are indexed proportionally to the level.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QByteArray>
 

@@ -4,7 +4,7 @@
 // object without it does not take tables.
 
 #include "Ostra/Variant.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class LutTarget
 {

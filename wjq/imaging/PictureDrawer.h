@@ -8,7 +8,7 @@
 // source part and its device size. Other turns are sampled pixel by pixel into the visible
 // region's bounding box and drawn row span by row span, so nothing outside the region changes.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QTransform>
 

@@ -1,7 +1,7 @@
 #pragma once
 // An integer rectangle in device pixels: left and top inside, right and bottom just outside.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 struct PixelRect
 {

@@ -3,7 +3,7 @@
 // the context's colour management up for that picture's source space. Implemented by the render
 // devices; not reference counted.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class DeviceContext;
 class Image;

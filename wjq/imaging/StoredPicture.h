@@ -3,7 +3,7 @@
 // objects read from "@Images" point at theirs, so a layout of many pictures costs nothing until a
 // picture is drawn.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QString>
 #include <memory>
 

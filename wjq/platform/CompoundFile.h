@@ -4,7 +4,7 @@
 // storage library is not thread-safe: every storage and stream of one file shares the file's lock,
 // and they keep the file alive for as long as they live.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QString>
 #include <memory>
 #include <mutex>

@@ -4,7 +4,7 @@
 // temporary file renamed over the target, so a failed or abandoned write leaves no half a file.
 // Paths name a storage or stream below the root with '/' between the names ("@Pages/Page0/Spool").
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QByteArray>
 #include <QString>
 #include <memory>

@@ -7,7 +7,7 @@
 // Coordinates are device pixels. On a PDF page, (0, 0) is the corner of the printable area, as on
 // a printer; moving the viewport origin by minus the printable offsets puts it at the sheet corner.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QPoint>
 #include <QRect>

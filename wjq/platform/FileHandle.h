@@ -3,7 +3,7 @@
 // file handle; these calls never open or close it. Failures return FALSE (or
 // INVALID_SET_FILE_POINTER) and set the per-thread last error (platform/Win32Error.h).
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 using FileDescriptor = int;
 

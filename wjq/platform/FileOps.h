@@ -4,7 +4,7 @@
 // returns false and sets the Win32 last error (platform/Win32Error.h), so callers report them in
 // the system's words.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QDateTime>
 #include <QString>
 #include <QVector>

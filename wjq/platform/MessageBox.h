@@ -2,7 +2,7 @@
 // Every message box of the program goes through here, so that the caption, the icons and the
 // answers are the same everywhere and tests can see and answer boxes instead of a user.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QString>
 #include <functional>
 

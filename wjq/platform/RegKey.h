@@ -12,7 +12,7 @@
 // "5" and a REG_DWORD 5 are different values. Strings are UTF-16LE with their terminating NUL, as
 // the registry holds them.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // The in-memory tree behind Registry and RegKey, shared by both (not for use elsewhere).
 // Every member is guarded by RegistryStore::mutex; the functions below expect it to be held.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "platform/RegKey.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // A storage (directory) inside an open compound file. Names are looked up ignoring case, as
 // Windows does; an exact match wins over one that differs in case only.
 
-#include "Ostra/IStream.h"
-#include "Ostra/WinTypes.h"
+#include "platform/IStream.h"
+#include "platform/WinTypes.h"
 #include <QList>
 #include <QString>
 #include <memory>

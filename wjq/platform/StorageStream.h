@@ -2,8 +2,8 @@
 // A stream of an open compound file, read-only. It keeps its own position, so seeking past the end
 // is allowed as on Windows (a read there returns no bytes).
 
-#include "Ostra/IStream.h"
-#include "Ostra/WinTypes.h"
+#include "platform/IStream.h"
+#include "platform/WinTypes.h"
 #include <QString>
 #include <memory>
 

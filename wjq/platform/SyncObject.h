@@ -2,7 +2,7 @@
 // The common face of the objects a SingleLock can hold: an event (waiting for it) or a critical
 // section (owning it).
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class SyncObject
 {

@@ -3,7 +3,7 @@
 // One process-wide lock guards the state of every event and every waiter, so that a wait for
 // several events sees them all at one moment and a setter can hand an event to a waiter directly.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <condition_variable>
 #include <mutex>

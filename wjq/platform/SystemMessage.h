@@ -1,7 +1,7 @@
 #pragma once
 // The system's message table: the texts that error codes carry in messages and exception texts.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QByteArray>
 
 // Looks up the text of a Win32 error code or an HRESULT (an HRESULT of FACILITY_WIN32 gives the

@@ -3,7 +3,7 @@
 // Linux lets a thread change only its own nice value without privileges in the direction of lower
 // priority, and a new thread inherits its creator's, so a thread lowers itself.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // Sets the calling thread's priority: the process's nice value plus 0 (normal), 5 (below normal),
 // 10 (lowest) or 19 (idle); raising above normal needs privileges and fails without them.

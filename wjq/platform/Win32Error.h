@@ -2,7 +2,7 @@
 // Win32-style error codes: the per-thread last error, and errno mapped onto Win32 codes so that
 // failures of file and system calls read as the system's messages say.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 DWORD GetLastError();
 void SetLastError(DWORD code);

@@ -3,7 +3,7 @@
 // and deleted by the catcher). Error handlers catch it first, before CMyException, std::exception
 // and ComError.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class CException
 {

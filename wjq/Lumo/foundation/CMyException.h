@@ -2,7 +2,7 @@
 // The program's own exception: an HRESULT and a text that names the failure and the place that
 // raised it ("The parameter is incorrect. Icm.cpp(16)"). Thrown by value, caught by reference.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QByteArray>
 #include <exception>
 

@@ -5,7 +5,7 @@
 //     catch (...) { CaughtException caught(true); return caught.SetComErrorInfo(); }
 
 #include "Ostra/ComError.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <exception>
 #include <optional>
 

@@ -3,7 +3,7 @@
 // objects that report to the user, in which the first error wins: the setters leave a text that
 // is not empty alone, and the owner empties it when a new operation starts.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QByteArray>
 #include <cstdarg>
 #include <exception>

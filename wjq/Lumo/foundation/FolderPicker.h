@@ -1,7 +1,7 @@
 #pragma once
 // The folder picker of the Manual tab, the hot-folder editor and the printing setup.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 // thread ends and nobody may touch it after Start: whatever the new thread must do to itself
 // (its priority, the exit-code report) is arranged before Start.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "platform/Event.h"
 
 #include <atomic>

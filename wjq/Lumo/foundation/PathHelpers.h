@@ -4,7 +4,7 @@
 // split, and a ':' separates only as a drive colon (a letter, then ':' as the second character:
 // "C:file"); "12:30.jpg" is a plain file name. Paths we build are joined with '/'.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // The text after the last separator. A separator in the last position is not looked at, so
 // "C:\dir\" gives "dir\"; a path without separators is returned whole.

@@ -2,7 +2,7 @@
 // Lines of separated tokens, where a token may be quoted ("a|b", "\"x|y\"|z"), as the
 // look-up-table and pack editors keep their lists.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // Takes the next token off the front of line. A token that starts with a double quote runs to
 // the next quote followed by the separator, and its doubled quotes become one; an unquoted token

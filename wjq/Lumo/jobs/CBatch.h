@@ -8,7 +8,7 @@
 #include "Lumo/jobs/CRIPSpoolSource.h"
 #include "Lumo/jobs/ItemState.h"
 #include "Ostra/Guid.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 // draws thumbnails. At most a few previews stay in memory (ImageFileCache); the others are saved
 // to swap files and read back when they are asked for again.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QRect>
 #include <QString>

@@ -5,7 +5,7 @@
 // the file's main picture at full size.
 
 #include "imaging/BitmapEvents.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QSize>
 #include <memory>

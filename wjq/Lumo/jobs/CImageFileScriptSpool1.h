@@ -4,7 +4,7 @@
 // printed in parts, "Spool#<part>".
 
 #include "Lumo/jobs/CImageFileScriptSpool.h"
-#include "Ostra/IStream.h"
+#include "platform/IStream.h"
 
 class CImageFileScriptSpool1 : public CImageFileScriptSpool
 {

@@ -12,7 +12,7 @@
 #include "Lumo/jobs/CRIPSpoolSource.h"
 #include "Lumo/jobs/ColorSpaceEntry.h"
 #include "Ostra/Guid.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include "platform/CriticalSection.h"
 #include "platform/FileOps.h"
 

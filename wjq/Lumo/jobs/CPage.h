@@ -9,7 +9,7 @@
 #include "Lumo/print/CutLine.h"
 #include "Lumo/print/CutMarks.h"
 #include "Ostra/Corrections.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QDateTime>
 #include <QList>

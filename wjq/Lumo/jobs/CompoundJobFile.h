@@ -3,7 +3,7 @@
 // read up to and including the opening. The file is held only as long as this object; readers
 // keep it on their stack, so it is released before they return.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "Ostra/Corrections.h"
 #include "Ostra/CropScale.h"
 #include "Ostra/ObjectID.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <cstdint>
 

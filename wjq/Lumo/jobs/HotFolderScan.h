@@ -13,7 +13,7 @@
 #include "Lumo/jobs/HotFolder.h"
 #include "Lumo/jobs/SourcePages.h"
 #include "Lumo/print/CPacks.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <QList>
 #include <QSet>

@@ -5,7 +5,7 @@
 // lives while its file stays in the directory.
 
 #include "Lumo/jobs/SourcePages.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 // stream is gone. A limit, when given, is a file position where the data ends for this stream
 // (the end of one preview), so a decoder never reads into the records that follow.
 
-#include "Ostra/IStream.h"
+#include "platform/IStream.h"
 #include "platform/FileHandle.h"
 
 class IStream_HFILE : public IStream

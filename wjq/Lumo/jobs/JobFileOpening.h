@@ -3,7 +3,7 @@
 // and the schema word. In a compound job it begins the "@Header" stream, in a flat spool job the
 // file itself.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <QLatin1String>
 
 class Archive;

@@ -4,7 +4,7 @@
 // them unchanged. Only the job name and the job note mean anything to us.
 
 #include "Ostra/Guid.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class Archive;
 

@@ -3,7 +3,7 @@
 // lives with its kind and is installed here, so this file knows none of them.
 
 #include "Lumo/jobs/JobFileContents.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // A reader of one job-file kind: the contents, or the empty result when the file is not of its
 // kind or cannot be read. It should not raise; OpenJobFile treats anything raised as "not a job".

@@ -1,7 +1,7 @@
 #pragma once
 // Texts of page drawing shared by the page kinds.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // What a page reports when its job image cannot be opened for drawing.
 CString UnableToReadPrintJobText();

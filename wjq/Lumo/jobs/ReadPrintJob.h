@@ -3,7 +3,7 @@
 
 #include "Lumo/jobs/ColorSpaceEntry.h"
 #include "Lumo/jobs/JobFileContents.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class Archive;
 

@@ -4,7 +4,7 @@
 // lies in page files beside it.
 
 #include "Lumo/jobs/JobFileContents.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // Reads path as a flat spool job: a CImageSourceScriptSpool2 with the job header, the page-file
 // prefix and the RIP data block, and one CImageFileScriptSpool2 per page, in the order of the

@@ -2,7 +2,7 @@
 // The reader of spool jobs in compound files ("<spool>" in "@Header", the pages in "@Pages").
 
 #include "Lumo/jobs/JobFileContents.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 // Reads path as a compound spool job: a CImageSourceScriptSpool with the job header and the RIP
 // data block, and one CImageFileScriptSpool1 per page record, in order. The empty result when the

@@ -8,7 +8,7 @@
 #include "Lumo/print/PackKey.h"
 #include "Lumo/print/PaperSizeList.h"
 #include "Lumo/print/SetItem.h"
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <memory>
 #include <vector>
 

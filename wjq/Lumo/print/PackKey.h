@@ -2,7 +2,7 @@
 // The argument of every pack and set lookup. With an empty id the position is the answer; with an
 // id the position is ignored and the id is searched for (exact text).
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 struct PackKey
 {

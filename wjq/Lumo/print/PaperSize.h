@@ -2,7 +2,7 @@
 // A page size in thousandths of an inch. Sizes made from the lenses of a pack carry kind 0, no
 // label and no extra value.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 class PaperSize
 {

@@ -1,7 +1,7 @@
 #pragma once
 // One entry of a set: the identity of a pack with the description and key the operator gave it.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 
 struct SetItem
 {

@@ -2,7 +2,7 @@
 // A byte stream with a position, as job files and memory blocks hand them to the archive and to the
 // imaging components. Failures are HRESULTs; a short read is not a failure.
 
-#include "Ostra/WinTypes.h"
+#include "platform/WinTypes.h"
 #include <memory>
 
 class IStream
