@@ -1,4 +1,5 @@
 #include "platform/DeviceContext.h"
+#include "platform/GdiConvert.h"
 
 #include <QFile>
 #include <QFont>
@@ -17,7 +18,7 @@ namespace
 {
 QColor ToColour(COLORREF c)
 {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+    return ColorFromCOLORREF(c);
 }
 
 // Everything SaveDC keeps.
@@ -135,27 +136,7 @@ struct DeviceContext::Impl
         }
     }
 
-    QFont MakeFont() const
-    {
-        const FontSpec& f = state.font;
-        QFont font(f.faceName.isEmpty() ? QStringLiteral("DejaVu Sans") : f.faceName);
-        int pixels = f.height < 0 ? -f.height : f.height;
-        if (pixels == 0)
-            pixels = std::max(1, dpiY * 10 / 72);
-        font.setPixelSize(pixels);
-        if (f.height > 0) {
-            // A positive height is the cell (ascent plus descent), not the character.
-            const QFontMetrics m(font);
-            const int cell = m.ascent() + m.descent();
-            if (cell > 0)
-                font.setPixelSize(std::max(1, static_cast<int>(std::lround(static_cast<double>(pixels) * pixels / cell))));
-        }
-        const int weight = f.weight <= 0 ? FW_NORMAL : f.weight;
-        font.setWeight(std::clamp((weight - 400) * 25 / 300 + 50, 0, 99));
-        font.setItalic(f.italic);
-        font.setUnderline(f.underline);
-        return font;
-    }
+    QFont MakeFont() const { return FontFromSpec(state.font, dpiY); }
 
     QPen MakePen() const
     {

@@ -7,6 +7,7 @@
 // Coordinates are device pixels. On a PDF page, (0, 0) is the corner of the printable area, as on
 // a printer; moving the viewport origin by minus the printable offsets puts it at the sheet corner.
 
+#include "platform/FontSpec.h"
 #include "platform/WinTypes.h"
 
 #include <QPoint>
@@ -78,22 +79,6 @@ constexpr int BS_SOLID = 0;
 constexpr int BS_NULL = 1;
 constexpr int COLORONCOLOR = 3; // nearest pixel
 constexpr int HALFTONE = 4;     // smooth
-
-constexpr int FW_NORMAL = 400;
-constexpr int FW_BOLD = 700;
-
-// A font as LOGFONT describes it. height < 0: character height in pixels; > 0: cell height;
-// 0: a default size. escapement: angle of the baseline in tenths of a degree, counter-clockwise.
-struct FontSpec
-{
-    int height = 0;
-    int width = 0;
-    int escapement = 0;
-    int weight = FW_NORMAL;
-    bool italic = false;
-    bool underline = false;
-    QString faceName;
-};
 
 struct PenSpec
 {
