@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace

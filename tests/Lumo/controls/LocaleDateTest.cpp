@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace
