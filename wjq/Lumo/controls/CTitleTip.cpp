@@ -13,6 +13,8 @@ CTitleTip::CTitleTip() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint 
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // Every move counts while the tip is up, with or without a button held.
+    setMouseTracking(true);
     setObjectName(QString::fromLatin1(ClassName));
 }
 
