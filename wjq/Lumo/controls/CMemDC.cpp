@@ -2,10 +2,12 @@
 
 #include <QPaintDevice>
 
+#include <algorithm>
+
 namespace
 {
-// The largest off-screen picture a control paints through (a 16k by 16k screen area).
-constexpr qint64 kMaxPixels = qint64(16384) * 16384;
+// The largest off-screen picture a control paints through (an 8k by 8k screen area).
+constexpr qint64 kMaxPixels = qint64(8192) * 8192;
 } // namespace
 
 CMemDC::CMemDC(QPainter& target, const QRect& rect) : m_target(&target), m_rect(rect)
@@ -38,9 +40,12 @@ void CMemDC::CreateOffscreen()
     m_deviceRect = toDevice.mapRect(m_rect);
     if (m_deviceRect.isEmpty() || qint64(m_deviceRect.width()) * m_deviceRect.height() > kMaxPixels)
         return;
-    QPixmap bitmap(m_deviceRect.size());
+    // On a high-density screen the picture has the screen's pixels, not the logical ones.
+    const qreal ratio = std::max<qreal>(1.0, m_target->device()->devicePixelRatioF());
+    QPixmap bitmap(m_deviceRect.size() * ratio);
     if (bitmap.isNull())
         return;
+    bitmap.setDevicePixelRatio(ratio);
     // What the caller leaves undrawn stays as the target had it.
     bitmap.fill(Qt::transparent);
     m_bitmap = bitmap;
@@ -50,14 +55,20 @@ void CMemDC::CreateOffscreen()
         m_bitmap = QPixmap();
         return;
     }
+    SetUpOffscreen();
+    m_draw = &*m_offscreen;
+}
+
+void CMemDC::SetUpOffscreen()
+{
     // The picture's corner is the rectangle's corner on the device, so that drawing in the
     // target's coordinates lands where it would have on the target.
-    m_offscreen->setTransform(toDevice * QTransform::fromTranslate(-m_deviceRect.left(), -m_deviceRect.top()));
+    m_offscreen->setTransform(m_target->combinedTransform() *
+                              QTransform::fromTranslate(-m_deviceRect.left(), -m_deviceRect.top()));
     m_offscreen->setFont(m_target->font());
     m_offscreen->setPen(m_target->pen());
     m_offscreen->setBrush(m_target->brush());
     m_offscreen->setLayoutDirection(m_target->layoutDirection());
-    m_draw = &*m_offscreen;
 }
 
 bool CMemDC::Flush()
@@ -73,7 +84,6 @@ bool CMemDC::Flush()
     m_target->restore();
     // The picture can be drawn into again and flushed once more.
     m_offscreen->begin(&m_bitmap);
-    m_offscreen->setTransform(m_target->combinedTransform() *
-                              QTransform::fromTranslate(-m_deviceRect.left(), -m_deviceRect.top()));
+    SetUpOffscreen();
     return true;
 }

@@ -38,6 +38,7 @@ public:
 
 private:
     void CreateOffscreen();
+    void SetUpOffscreen();
 
     std::optional<QPainter> m_ownTarget;
     QPainter* m_target = nullptr;

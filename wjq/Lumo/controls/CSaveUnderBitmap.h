@@ -18,7 +18,8 @@ public:
     bool Restore(QPainter& dc, const QRect& rect);
 
     bool IsSaved() const { return !m_pixels.isNull(); }
-    QSize Size() const { return m_pixels.size(); }
+    // The size of the saved rectangle.
+    QSize Size() const { return (QSizeF(m_pixels.size()) / m_pixels.devicePixelRatioF()).toSize(); }
 
 private:
     QPixmap m_pixels;
