@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace
 {
 
@@ -40,7 +43,8 @@ struct ListWindow
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(12);
         list->setFont(font);
-        list->Create(style | WS_CHILD | WS_VISIBLE, QRect(10, 10, 150, list->GetRowHeight() * visibleRows),
+        const int frame = (style & WS_BORDER) ? 2 : 0;
+        list->Create(style | WS_CHILD | WS_VISIBLE, QRect(10, 10, 150, list->GetRowHeight() * visibleRows + frame),
                      &window.window, 1300);
         for (const QString& row : rows) {
             if (row == QLatin1String("-"))
@@ -55,8 +59,8 @@ struct ListWindow
         list->log.Clear();
     }
 
-    // The centre of the visible row position.
-    QPoint RowPoint(int position) const { return list->RowRect(position).center(); }
+    // The centre of the visible row position, in the window's coordinates.
+    QPoint RowPoint(int position) const { return list->RowRect(position).center() + list->ClientRect().topLeft(); }
 
     TestWindow window;
     RecordingList* list = nullptr;
@@ -159,6 +163,20 @@ TEST(CPickList, ClicksSelectThenNotify)
     EXPECT_TRUE(w.list->log.entries.isEmpty()) << w.list->log.Text().toStdString();
 }
 
+TEST(CPickList, AFramedListMeasuresInsideItsFrame)
+{
+    ListWindow w(Rows(8), 5, WS_BORDER);
+    EXPECT_EQ(w.list->ClientRect(), w.list->rect().adjusted(1, 1, -1, -1));
+    EXPECT_EQ(w.list->GetVisibleRows(), 5);
+    QTest::mouseClick(w.list, Qt::LeftButton, Qt::NoModifier, w.RowPoint(4));
+    EXPECT_EQ(w.list->GetCurSel(), 4);
+    // A click on the frame's top line is no click on the first row.
+    QTest::mouseClick(w.list, Qt::LeftButton, Qt::NoModifier, QPoint(20, 0));
+    EXPECT_EQ(w.list->GetCurSel(), 4);
+    EXPECT_EQ(w.list->ScrollBar()->geometry().right(), w.list->width() - 2);
+    EXPECT_EQ(w.list->ScrollBar()->geometry().top(), 1);
+}
+
 TEST(CPickList, HoveringSelectsWithTheHoverStyle)
 {
     ListWindow plain({"A", "B", "-"}, 5);
@@ -249,6 +267,7 @@ TEST(CPickList, SizeGripResizesAndEscapePutsItBack)
     const QRect before = w.list->geometry();
     const QRect grip = w.list->GripRect();
     ASSERT_FALSE(grip.isEmpty());
+    EXPECT_EQ(grip.bottomRight(), w.list->rect().bottomRight());
     const QPoint start = grip.center();
     QTest::mousePress(w.list, Qt::LeftButton, Qt::NoModifier, start);
     MoveMouse(w.list, start + QPoint(30, 20), Qt::LeftButton);
@@ -272,15 +291,38 @@ TEST(CPickList, FocusNotifies)
     EXPECT_EQ(w.list->log.Text(), QStringLiteral("focusLost,focusGained"));
 }
 
-TEST(CPickList, PaintsSelectedAndGreyedRows)
+// The lightest and the darkest grey level (0 to 255) of the pixels of rect.
+std::pair<int, int> Lightness(const QImage& picture, const QRect& rect)
 {
-    ListWindow w({"A", "~B", "C"}, 5);
-    w.list->SetCurSel(2);
+    int lightest = 0;
+    int darkest = 255;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const int grey = qGray(picture.pixel(x, y));
+            lightest = std::max(lightest, grey);
+            darkest = std::min(darkest, grey);
+        }
+    return {lightest, darkest};
+}
+
+TEST(CPickList, PaintsRowsByTheirKind)
+{
+    ListWindow w({"HHH", "-", "~HHH", "HHH"}, 6);
+    w.list->SetCurSel(3);
     QImage picture(w.list->size(), QImage::Format_RGB32);
     w.list->render(&picture);
-    const QRect selected = w.list->RowRect(2);
-    EXPECT_EQ(picture.pixelColor(selected.right() - 1, selected.top()), QApplication::palette().color(QPalette::Highlight));
-    EXPECT_EQ(picture.pixelColor(1, w.list->RowRect(4).center().y()), QApplication::palette().color(QPalette::Base));
+    const QPalette palette = QApplication::palette();
+    const QRect selected = w.list->RowRect(3);
+    EXPECT_EQ(picture.pixel(selected.right() - 1, selected.top()), palette.color(QPalette::Highlight).rgb());
+    EXPECT_GT(Lightness(picture, selected).first, 0xF0); // light text on the highlight
+    const QRect separator = w.list->RowRect(1);
+    EXPECT_EQ(picture.pixel(20, separator.top() + separator.height() / 2), palette.color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(20, separator.top()), palette.color(QPalette::Base).rgb());
+    // Ordinary text is dark; greyed text is grey at its darkest.
+    EXPECT_LT(Lightness(picture, w.list->RowRect(0)).second, 0x60);
+    EXPECT_GT(Lightness(picture, w.list->RowRect(2)).second, 0x90);
+    EXPECT_LT(Lightness(picture, w.list->RowRect(2)).second, 0xE0);
+    EXPECT_EQ(Lightness(picture, w.list->RowRect(5)), std::make_pair(255, 255));
 }
 
 } // namespace

@@ -117,11 +117,23 @@ CString CPickList::GetSelText() const
     return GetItemText(m_selected);
 }
 
+QRect CPickList::ClientRect() const
+{
+    const int border = (m_style & WS_BORDER) ? 1 : 0;
+    return rect().adjusted(border, border, -border, -border);
+}
+
+QPoint CPickList::ToClient(const QPoint& point) const
+{
+    return point - ClientRect().topLeft();
+}
+
 QRect CPickList::GripRect() const
 {
     if (!(m_style & PLS_SIZEGRIP))
         return QRect();
-    return QRect(width() - m_gripWidth, height() - m_gripHeight, m_gripWidth, m_gripHeight);
+    const QSize client = ClientRect().size();
+    return QRect(client.width() - m_gripWidth, client.height() - m_gripHeight, m_gripWidth, m_gripHeight);
 }
 
 int CPickList::GetRowHeight() const
@@ -135,12 +147,12 @@ int CPickList::GetRowHeight() const
 
 int CPickList::GetVisibleRows() const
 {
-    return height() / GetRowHeight();
+    return ClientRect().height() / GetRowHeight();
 }
 
 int CPickList::RowFromPoint(const QPoint& point) const
 {
-    if (point.y() < 0 || point.x() < 0 || point.x() >= width())
+    if (point.y() < 0 || point.x() < 0 || point.x() >= ClientRect().width())
         return -1;
     const int row = m_top + point.y() / GetRowHeight();
     return row < GetCount() ? row : -1;
@@ -148,7 +160,7 @@ int CPickList::RowFromPoint(const QPoint& point) const
 
 QRect CPickList::RowRect(int position) const
 {
-    return QRect(0, position * GetRowHeight(), width(), GetRowHeight());
+    return QRect(0, position * GetRowHeight(), ClientRect().width(), GetRowHeight());
 }
 
 void CPickList::SetTopIndex(int wanted)
@@ -196,7 +208,9 @@ void CPickList::RecalcScrollBar()
     m_scroll->setSingleStep(1);
     m_scroll->setValue(m_top);
     const int gripHeight = (m_style & PLS_SIZEGRIP) ? m_gripHeight : 0;
-    m_scroll->setGeometry(width() - m_scrollWidth, 0, m_scrollWidth, std::max(0, height() - gripHeight));
+    const QRect client = ClientRect();
+    m_scroll->setGeometry(client.right() + 1 - m_scrollWidth, client.top(), m_scrollWidth,
+                          std::max(0, client.height() - gripHeight));
     m_scrollShown = count - 1 >= visible;
     m_scroll->setVisible(m_scrollShown);
 }
@@ -293,14 +307,15 @@ void CPickList::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    if (GripRect().contains(event->pos())) {
+    const QPoint point = ToClient(event->pos());
+    if (GripRect().contains(point)) {
         m_resizing = true;
-        m_resizeStart = event->pos();
+        m_resizeStart = point;
         m_resizeRect = geometry();
         grabMouse();
         return;
     }
-    const int row = RowFromPoint(event->pos());
+    const int row = RowFromPoint(point);
     if (row < 0 || m_items[static_cast<size_t>(row)].separator)
         return;
     Select(row, true);
@@ -311,15 +326,16 @@ void CPickList::mousePressEvent(QMouseEvent* event)
 void CPickList::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    const QPoint point = ToClient(event->pos());
     if (m_resizing) {
-        const int w = std::max(m_gripWidth, event->pos().x() + (m_resizeRect.width() - m_resizeStart.x()));
-        const int h = std::max(m_gripHeight, event->pos().y() + (m_resizeRect.height() - m_resizeStart.y()));
+        const int w = std::max(m_gripWidth, point.x() + (m_resizeRect.width() - m_resizeStart.x()));
+        const int h = std::max(m_gripHeight, point.y() + (m_resizeRect.height() - m_resizeStart.y()));
         resize(w, h);
         return;
     }
-    setCursor(GripRect().contains(event->pos()) ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
+    setCursor(GripRect().contains(point) ? Qt::SizeFDiagCursor : Qt::ArrowCursor);
     if (m_style & PLS_HOVERSELECT) {
-        const int row = RowFromPoint(event->pos());
+        const int row = RowFromPoint(point);
         if (row >= 0 && !m_items[static_cast<size_t>(row)].separator)
             Select(row, true);
     }
@@ -340,7 +356,7 @@ void CPickList::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
     if (event->button() != Qt::LeftButton)
         return;
-    const int row = RowFromPoint(event->pos());
+    const int row = RowFromPoint(ToClient(event->pos()));
     if (row >= 0 && row == m_selected) {
         OnItemDoubleClick(row);
         Q_EMIT doubleClicked(row);
@@ -387,15 +403,22 @@ void CPickList::resizeEvent(QResizeEvent* event)
 void CPickList::paintEvent(QPaintEvent*)
 {
     QPainter target(this);
-    CMemDC dc(target, rect());
+    const QRect client = ClientRect();
+    if (m_style & WS_BORDER) {
+        target.setPen(GetSysColor(COLOR_WINDOWTEXT));
+        target.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    // Rows, separators and the grip are drawn in client coordinates.
+    target.translate(client.topLeft());
+    CMemDC dc(target, QRect(QPoint(0, 0), client.size()));
     QPainter& p = dc.Painter();
-    p.fillRect(rect(), GetSysColor(COLOR_WINDOW));
+    p.fillRect(QRect(QPoint(0, 0), client.size()), GetSysColor(COLOR_WINDOW));
     p.setFont(font());
 
     const int inset = (GetDialogBaseUnits() & 0xFFFF) / 4;
     const int rowHeight = GetRowHeight();
     const QFontMetrics metrics(font());
-    for (int position = 0; position * rowHeight < height(); ++position) {
+    for (int position = 0; position * rowHeight < client.height(); ++position) {
         const int row = m_top + position;
         if (row >= GetCount())
             break;
@@ -441,9 +464,4 @@ void CPickList::paintEvent(QPaintEvent*)
         }
     }
     dc.Flush();
-
-    if (m_style & WS_BORDER) {
-        target.setPen(GetSysColor(COLOR_WINDOWTEXT));
-        target.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
 }

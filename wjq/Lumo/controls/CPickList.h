@@ -68,6 +68,10 @@ public:
     // Rows that fit in the client area.
     int GetVisibleRows() const;
     int GetRowHeight() const;
+    // The client area within the window: inside the one-pixel frame of WS_BORDER. Rows, the grip
+    // and the points below are in client coordinates, whose origin is its top-left corner.
+    QRect ClientRect() const;
+    QPoint ToClient(const QPoint& windowPoint) const;
     // The row under a point of the client area, -1 when no row is there.
     int RowFromPoint(const QPoint& point) const;
     // The rectangle of a visible row position in client coordinates.
