@@ -121,6 +121,11 @@ bool CTitleTip::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isVisible())
         return false;
+    if (!m_parent) {
+        // The grid went away under the tip.
+        HideTip();
+        return false;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == this || (watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_parent->window())) {
