@@ -132,24 +132,22 @@ QTreeWidgetItem* CPageListCtl::InsertPage(const std::shared_ptr<CPage>& page, bo
     return item;
 }
 
-QTreeWidgetItem* CPageListCtl::FindBatchItem(const std::shared_ptr<CBatch>& batch) const
+QTreeWidgetItem* CPageListCtl::FindItem(const std::function<bool(const PageListNode&)>& holds) const
 {
-    if (!batch)
-        return nullptr;
     for (QTreeWidgetItemIterator it(const_cast<CPageListCtl*>(this)); *it; ++it)
-        if (const PageListNode* node = NodeOf(*it); node && node->batch == batch)
+        if (const PageListNode* node = NodeOf(*it); node && holds(*node))
             return *it;
     return nullptr;
 }
 
+QTreeWidgetItem* CPageListCtl::FindBatchItem(const std::shared_ptr<CBatch>& batch) const
+{
+    return batch ? FindItem([&batch](const PageListNode& node) { return node.batch == batch; }) : nullptr;
+}
+
 QTreeWidgetItem* CPageListCtl::FindPageItem(const std::shared_ptr<CPage>& page) const
 {
-    if (!page)
-        return nullptr;
-    for (QTreeWidgetItemIterator it(const_cast<CPageListCtl*>(this)); *it; ++it)
-        if (const PageListNode* node = NodeOf(*it); node && node->page == page)
-            return *it;
-    return nullptr;
+    return page ? FindItem([&page](const PageListNode& node) { return node.page == page; }) : nullptr;
 }
 
 void CPageListCtl::UpdateBatchItem(const std::shared_ptr<CBatch>& batch)
@@ -177,6 +175,11 @@ void CPageListCtl::DeletePageItem(const std::shared_ptr<CPage>& page)
 void CPageListCtl::DeleteAll()
 {
     QTreeWidget::clear();
+}
+
+void CPageListCtl::DeleteSelected()
+{
+    delete currentItem();
 }
 
 bool CPageListCtl::HasItems() const
@@ -227,15 +230,13 @@ QList<std::shared_ptr<CPage>> CPageListCtl::GetUnprintedBatchPages(const std::sh
 
 std::shared_ptr<CPage> CPageListCtl::FindNextPrintable(const std::shared_ptr<CBatch>& currentBatch) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<CPageListCtl*>(this)); *it; ++it) {
-        const PageListNode* node = NodeOf(*it);
-        if (!node || !node->page || !IsQueuedOrError(node->page->GetState()))
-            continue;
-        const std::shared_ptr<CBatch>& batch = node->page->GetBatch();
-        if (!batch || (batch != currentBatch && IsQueuedOrError(batch->state)))
-            return node->page;
-    }
-    return nullptr;
+    const QTreeWidgetItem* item = FindItem([&currentBatch](const PageListNode& node) {
+        if (!node.page || !IsQueuedOrError(node.page->GetState()))
+            return false;
+        const std::shared_ptr<CBatch>& batch = node.page->GetBatch();
+        return !batch || (batch != currentBatch && IsQueuedOrError(batch->state));
+    });
+    return item ? NodeOf(item)->page : nullptr;
 }
 
 std::shared_ptr<CBatch> CPageListCtl::GetFirstQueuedBatch() const

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 class CBatch;
@@ -46,6 +47,8 @@ public:
     void DeleteBatchItem(const std::shared_ptr<CBatch>& batch);
     void DeletePageItem(const std::shared_ptr<CPage>& page);
     void DeleteAll();
+    // Deletes the selected page's item, or the selected batch's item with its pages.
+    void DeleteSelected();
 
     bool HasItems() const;
     bool IsPageSelected() const;
@@ -92,6 +95,8 @@ private:
     class LabelDelegate;
     friend class LabelDelegate;
 
+    // The first item in list order whose node holds is true of.
+    QTreeWidgetItem* FindItem(const std::function<bool(const PageListNode&)>& holds) const;
     void OnCurrentItemChanged(QTreeWidgetItem* current);
     void SetBatchLook(QTreeWidgetItem* item, const CBatch& batch);
     void SetPageLook(QTreeWidgetItem* item, const CPage& page);

@@ -1,6 +1,7 @@
 #include "Lumo/app/CPagePrintedDlg.h"
 
 #include "Lumo/app/CPageListOwner.h"
+#include "Lumo/app/PageListToolBar.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/jobs/CBatch.h"
 #include "Lumo/jobs/CPage.h"
@@ -10,7 +11,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
@@ -53,16 +53,14 @@ CPagePrintedDlg::CPagePrintedDlg(CPageListOwner& owner, QWidget* parent) : QWidg
     groupLayout->addWidget(m_putInList);
     groupLayout->addWidget(m_keepReprint);
 
-    auto* bar = new QToolBar(this);
-    bar->setIconSize(QSize(16, 15));
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    AddCommand(bar, ID_REMOVE_ALL, QStringLiteral("Remove all"), QStyle::SP_DialogResetButton);
-    AddCommand(bar, ID_REMOVE, QStringLiteral("Remove"), QStyle::SP_TrashIcon);
+    auto* bar = m_bar = new PageListToolBar(this);
+    bar->AddCommand(ID_REMOVE_ALL, QStringLiteral("Remove all"), QStyle::SP_DialogResetButton);
+    bar->AddCommand(ID_REMOVE, QStringLiteral("Remove"), QStyle::SP_TrashIcon);
     bar->addSeparator();
-    AddCommand(bar, ID_REPRINT, QStringLiteral("Reprint"), QStyle::SP_BrowserReload);
-    connect(m_commands[ID_REMOVE_ALL], &QAction::triggered, this, &CPagePrintedDlg::OnRemoveAll);
-    connect(m_commands[ID_REMOVE], &QAction::triggered, this, &CPagePrintedDlg::OnRemove);
-    connect(m_commands[ID_REPRINT], &QAction::triggered, this, &CPagePrintedDlg::OnReprint);
+    bar->AddCommand(ID_REPRINT, QStringLiteral("Reprint"), QStyle::SP_BrowserReload);
+    connect(CommandAction(ID_REMOVE_ALL), &QAction::triggered, this, &CPagePrintedDlg::OnRemoveAll);
+    connect(CommandAction(ID_REMOVE), &QAction::triggered, this, &CPagePrintedDlg::OnRemove);
+    connect(CommandAction(ID_REPRINT), &QAction::triggered, this, &CPagePrintedDlg::OnReprint);
 
     m_list = new CMyPageListCtl(this);
     m_list->setObjectName(QStringLiteral("1041"));
@@ -91,12 +89,9 @@ CPagePrintedDlg::~CPagePrintedDlg()
     m_list = nullptr;
 }
 
-QAction* CPagePrintedDlg::AddCommand(QToolBar* bar, int id, const QString& text, int standardIcon)
+QAction* CPagePrintedDlg::CommandAction(int id) const
 {
-    QAction* action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(standardIcon)), text);
-    action->setObjectName(QString::number(id));
-    m_commands.insert(id, action);
-    return action;
+    return m_bar->Command(id);
 }
 
 void CPagePrintedDlg::OnPutInListClicked()
@@ -156,17 +151,14 @@ void CPagePrintedDlg::UpdateCommands()
         return;
     const std::shared_ptr<CPage> page = m_list->GetSelectedPage();
     const std::shared_ptr<CBatch> batch = m_list->GetSelectedBatch();
-    m_commands[ID_REMOVE]->setEnabled(page || batch);
-    m_commands[ID_REMOVE_ALL]->setEnabled(m_list->HasItems());
-    m_commands[ID_REPRINT]->setEnabled(batch ? CanReprint(batch->state) : page && CanReprint(page->GetState()));
+    CommandAction(ID_REMOVE)->setEnabled(page || batch);
+    CommandAction(ID_REMOVE_ALL)->setEnabled(m_list->HasItems());
+    CommandAction(ID_REPRINT)->setEnabled(batch ? CanReprint(batch->state) : page && CanReprint(page->GetState()));
 }
 
 void CPagePrintedDlg::OnRemove()
 {
-    if (const std::shared_ptr<CPage> page = m_list->GetSelectedPage())
-        m_list->DeletePageItem(page);
-    else if (const std::shared_ptr<CBatch> batch = m_list->GetSelectedBatch())
-        m_list->DeleteBatchItem(batch);
+    m_list->DeleteSelected();
     UpdateCommands();
     m_owner.PrintNext();
 }

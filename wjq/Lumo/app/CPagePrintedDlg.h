@@ -6,7 +6,6 @@
 
 #include "Lumo/app/CPageListCtl.h"
 
-#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -15,7 +14,7 @@ class CPage;
 class CPageListOwner;
 class QAction;
 class QCheckBox;
-class QToolBar;
+class PageListToolBar;
 
 class CPagePrintedDlg : public QWidget
 {
@@ -65,7 +64,7 @@ public:
 
     CPageListCtl& List() { return *m_list; }
     const CPageListCtl& List() const { return *m_list; }
-    QAction* CommandAction(int id) const { return m_commands.value(id); }
+    QAction* CommandAction(int id) const;
     QCheckBox* PutInList() const { return m_putInList; }
     QCheckBox* KeepReprintInfo() const { return m_keepReprint; }
 
@@ -75,11 +74,10 @@ public:
 
 private:
     void OnPutInListClicked();
-    QAction* AddCommand(QToolBar* bar, int id, const QString& text, int standardIcon);
 
     CPageListOwner& m_owner;
     QCheckBox* m_putInList = nullptr;
     QCheckBox* m_keepReprint = nullptr;
     CMyPageListCtl* m_list = nullptr;
-    QHash<int, QAction*> m_commands;
+    PageListToolBar* m_bar = nullptr;
 };

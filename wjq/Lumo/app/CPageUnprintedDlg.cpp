@@ -2,13 +2,13 @@
 
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/CPageListOwner.h"
+#include "Lumo/app/PageListToolBar.h"
 #include "Lumo/jobs/CBatch.h"
 #include "Lumo/jobs/CPage.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QStyle>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 CPageUnprintedDlg::CMyPageListCtl::CMyPageListCtl(CPageUnprintedDlg* dialog) : CPageListCtl(dialog), m_dialog(dialog)
@@ -42,28 +42,26 @@ CPageUnprintedDlg::CPageUnprintedDlg(CPageListOwner& owner, QWidget* parent) : Q
 {
     setObjectName(QStringLiteral("205"));
 
-    auto* bar = new QToolBar(this);
-    bar->setIconSize(QSize(16, 15));
-    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    AddCommand(bar, ID_HOLD, QStringLiteral("Hold"), QStyle::SP_MediaPause)->setCheckable(true);
+    auto* bar = m_bar = new PageListToolBar(this);
+    bar->AddCommand(ID_HOLD, QStringLiteral("Hold"), QStyle::SP_MediaPause)->setCheckable(true);
     bar->addSeparator();
-    AddCommand(bar, ID_DELETE, QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    bar->AddCommand(ID_DELETE, QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     bar->addSeparator();
-    AddCommand(bar, ID_NEW_BATCH, QStringLiteral("New batch"), QStyle::SP_FileDialogNewFolder);
+    bar->AddCommand(ID_NEW_BATCH, QStringLiteral("New batch"), QStyle::SP_FileDialogNewFolder);
     bar->addSeparator();
-    AddCommand(bar, ID_MAKE_CURRENT, QStringLiteral("Make current batch"), QStyle::SP_DialogApplyButton);
-    AddCommand(bar, ID_CLEAR_CURRENT, QStringLiteral("Clear current batch"), QStyle::SP_DialogDiscardButton);
+    bar->AddCommand(ID_MAKE_CURRENT, QStringLiteral("Make current batch"), QStyle::SP_DialogApplyButton);
+    bar->AddCommand(ID_CLEAR_CURRENT, QStringLiteral("Clear current batch"), QStyle::SP_DialogDiscardButton);
     bar->addSeparator();
-    AddCommand(bar, ID_TO_TOP, QStringLiteral("Move to top"), QStyle::SP_ArrowUp);
-    AddCommand(bar, ID_TO_BOTTOM, QStringLiteral("Move to bottom"), QStyle::SP_ArrowDown);
+    bar->AddCommand(ID_TO_TOP, QStringLiteral("Move to top"), QStyle::SP_ArrowUp);
+    bar->AddCommand(ID_TO_BOTTOM, QStringLiteral("Move to bottom"), QStyle::SP_ArrowDown);
 
-    connect(m_commands[ID_HOLD], &QAction::triggered, this, &CPageUnprintedDlg::OnHold);
-    connect(m_commands[ID_DELETE], &QAction::triggered, this, &CPageUnprintedDlg::OnDelete);
-    connect(m_commands[ID_NEW_BATCH], &QAction::triggered, this, &CPageUnprintedDlg::OnNewBatch);
-    connect(m_commands[ID_MAKE_CURRENT], &QAction::triggered, this, &CPageUnprintedDlg::OnMakeCurrent);
-    connect(m_commands[ID_CLEAR_CURRENT], &QAction::triggered, this, &CPageUnprintedDlg::OnClearCurrent);
-    connect(m_commands[ID_TO_TOP], &QAction::triggered, this, &CPageUnprintedDlg::OnMoveToTop);
-    connect(m_commands[ID_TO_BOTTOM], &QAction::triggered, this, &CPageUnprintedDlg::OnMoveToBottom);
+    connect(CommandAction(ID_HOLD), &QAction::triggered, this, &CPageUnprintedDlg::OnHold);
+    connect(CommandAction(ID_DELETE), &QAction::triggered, this, &CPageUnprintedDlg::OnDelete);
+    connect(CommandAction(ID_NEW_BATCH), &QAction::triggered, this, &CPageUnprintedDlg::OnNewBatch);
+    connect(CommandAction(ID_MAKE_CURRENT), &QAction::triggered, this, &CPageUnprintedDlg::OnMakeCurrent);
+    connect(CommandAction(ID_CLEAR_CURRENT), &QAction::triggered, this, &CPageUnprintedDlg::OnClearCurrent);
+    connect(CommandAction(ID_TO_TOP), &QAction::triggered, this, &CPageUnprintedDlg::OnMoveToTop);
+    connect(CommandAction(ID_TO_BOTTOM), &QAction::triggered, this, &CPageUnprintedDlg::OnMoveToBottom);
 
     m_list = new CMyPageListCtl(this);
     m_list->setObjectName(QStringLiteral("1039"));
@@ -86,12 +84,9 @@ CPageUnprintedDlg::~CPageUnprintedDlg()
     m_list = nullptr;
 }
 
-QAction* CPageUnprintedDlg::AddCommand(QToolBar* bar, int id, const QString& text, int standardIcon)
+QAction* CPageUnprintedDlg::CommandAction(int id) const
 {
-    QAction* action = bar->addAction(style()->standardIcon(QStyle::StandardPixmap(standardIcon)), text);
-    action->setObjectName(QString::number(id));
-    m_commands.insert(id, action);
-    return action;
+    return m_bar->Command(id);
 }
 
 void CPageUnprintedDlg::AddBatch(const std::shared_ptr<CBatch>& batch)
@@ -152,14 +147,14 @@ void CPageUnprintedDlg::UpdateCommands()
     const int siblings = !item ? 0 : parent ? parent->childCount() : m_list->topLevelItemCount();
 
     const bool held = (page && page->GetState() == ItemHeld) || (batch && batch->state == ItemHeld);
-    m_commands[ID_HOLD]->setChecked(held);
-    m_commands[ID_HOLD]->setEnabled(!printing && (batch || (page && !page->GetBatch())));
-    m_commands[ID_DELETE]->setEnabled((page || batch) && !printing);
-    m_commands[ID_MAKE_CURRENT]->setEnabled(batch && batch != m_owner.GetCurrentBatch());
-    m_commands[ID_CLEAR_CURRENT]->setEnabled(m_owner.GetCurrentBatch() != nullptr);
-    m_commands[ID_TO_TOP]->setEnabled(item && index > 0 && !printing);
-    m_commands[ID_TO_BOTTOM]->setEnabled(item && index + 1 < siblings && !printing);
-    m_commands[ID_NEW_BATCH]->setEnabled(true);
+    CommandAction(ID_HOLD)->setChecked(held);
+    CommandAction(ID_HOLD)->setEnabled(!printing && (batch || (page && !page->GetBatch())));
+    CommandAction(ID_DELETE)->setEnabled((page || batch) && !printing);
+    CommandAction(ID_MAKE_CURRENT)->setEnabled(batch && batch != m_owner.GetCurrentBatch());
+    CommandAction(ID_CLEAR_CURRENT)->setEnabled(m_owner.GetCurrentBatch() != nullptr);
+    CommandAction(ID_TO_TOP)->setEnabled(item && index > 0 && !printing);
+    CommandAction(ID_TO_BOTTOM)->setEnabled(item && index + 1 < siblings && !printing);
+    CommandAction(ID_NEW_BATCH)->setEnabled(true);
 }
 
 void CPageUnprintedDlg::ToggleCurrentBatch(const std::shared_ptr<CBatch>& batch)
@@ -193,10 +188,7 @@ void CPageUnprintedDlg::OnNewBatch()
 
 void CPageUnprintedDlg::OnDelete()
 {
-    if (const std::shared_ptr<CPage> page = m_list->GetSelectedPage())
-        m_list->DeletePageItem(page);
-    else if (const std::shared_ptr<CBatch> batch = m_list->GetSelectedBatch())
-        m_list->DeleteBatchItem(batch);
+    m_list->DeleteSelected();
     UpdateCommands();
     m_owner.PrintNext();
 }

@@ -6,7 +6,6 @@
 
 #include "Lumo/app/CPageListCtl.h"
 
-#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -14,7 +13,7 @@ class CBatch;
 class CPage;
 class CPageListOwner;
 class QAction;
-class QToolBar;
+class PageListToolBar;
 
 class CPageUnprintedDlg : public QWidget
 {
@@ -65,7 +64,7 @@ public:
     CPageListCtl& List() { return *m_list; }
     const CPageListCtl& List() const { return *m_list; }
     // The tool-bar command of an id of Command; null for another id.
-    QAction* CommandAction(int id) const { return m_commands.value(id); }
+    QAction* CommandAction(int id) const;
 
     // The commands, as the tool bar runs them.
     void OnHold();
@@ -82,9 +81,8 @@ private:
     // The selected page or batch is being printed, or the selected page's batch is: nothing may
     // release or move it.
     bool SelectionIsPrinting() const;
-    QAction* AddCommand(QToolBar* bar, int id, const QString& text, int standardIcon);
 
     CPageListOwner& m_owner;
     CMyPageListCtl* m_list = nullptr;
-    QHash<int, QAction*> m_commands;
+    PageListToolBar* m_bar = nullptr;
 };

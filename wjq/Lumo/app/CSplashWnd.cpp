@@ -68,7 +68,7 @@ void PaintPicture(QPainter& p, const QSize& size)
 } // namespace
 
 CSplashWnd::CSplashWnd(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("117"));
     setCursor(Qt::ArrowCursor);
