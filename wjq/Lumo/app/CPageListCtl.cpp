@@ -296,10 +296,14 @@ void CPageListCtl::OnCurrentItemChanged(QTreeWidgetItem* current)
     const PageListNode* node = NodeOf(current);
     if (!node) {
         OnSelectionCleared();
-    } else if (node->page) {
-        OnPageSelected(node->page);
-    } else if (node->batch) {
-        const std::shared_ptr<CBatch> batch = node->batch; // the handlers may delete the item
+        return;
+    }
+    // Copies: the handlers may delete the item.
+    const std::shared_ptr<CPage> page = node->page;
+    const std::shared_ptr<CBatch> batch = node->batch;
+    if (page) {
+        OnPageSelected(page);
+    } else if (batch) {
         OnBatchSelected(batch);
         if (ControlHeld())
             OnBatchToggled(batch);
@@ -316,7 +320,7 @@ void CPageListCtl::mousePressEvent(QMouseEvent* event)
         QTreeWidgetItem* item = itemAt(event->pos());
         const PageListNode* node = NodeOf(item);
         if (item && item == currentItem() && node->batch)
-            OnBatchToggled(std::shared_ptr<CBatch>(node->batch));
+            OnBatchToggled(std::shared_ptr<CBatch>(node->batch)); // a copy: the item may go
     }
     QTreeWidget::mousePressEvent(event);
     m_inInput = false;
