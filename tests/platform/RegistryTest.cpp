@@ -438,8 +438,9 @@ TEST_F(RegistryTest, ASmallFileTakesLittleMemoryToLoad)
     DamagedInputs::AllocationWatch watch;
     Registry registry(m_path);
     EXPECT_EQ(registry.LoadErrorCount(), 0);
-    if (DamagedInputs::AllocationWatch::Available())
+    if (DamagedInputs::AllocationWatch::Available()) {
         EXPECT_LT(watch.Largest(), std::size_t(1) << 20) << "not the size of the largest file it would take";
+    }
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)
