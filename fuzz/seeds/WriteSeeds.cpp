@@ -7,6 +7,9 @@
 #include "PrintJobFixture.h"
 #include "SpoolJobFixture.h"
 
+#include "Lumo/app/CLumoEXE.h"
+#include "Lumo/app/GeneralSettings.h"
+#include "Lumo/app/Options.h"
 #include "Lumo/print/CPacks.h"
 #include "Lumo/print/CutLine.h"
 #include "Lumo/print/CutList.h"
@@ -26,6 +29,7 @@
 #include "imaging/RenderParams.h"
 #include "imaging/TargaWriter.h"
 #include "platform/CompoundFileWriter.h"
+#include "platform/Registry.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryStore.h"
 
@@ -34,6 +38,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -256,6 +261,29 @@ void PrintSeeds()
     Seed("job_file", "spool-flat", Prefixed(1, flat.FlatHeaderBytes()));
 }
 
+// A settings file as the application saves it, with a view size and recent paths of its own.
+void SettingsSeeds()
+{
+    Options& o = Options::Instance();
+    o.useMetricUnits = true;
+    o.viewSizeWidth = 8.5f;
+    o.viewSizeHeight = 11.0f;
+    RecentPaths[0] = "/photos/in";
+    LastDirectory = "/photos/in";
+    FilesSortBy = 2;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.reg");
+    {
+        Registry registry(path);
+        for (const CLumoEXE::SettingsGroup& group : CLumoEXE::SettingsGroups())
+            group.save(registry);
+        registry.Flush();
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        Seed("settings_groups", "saved", file.readAll());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,5 +300,6 @@ int main(int argc, char** argv)
     StorageSeeds();
     PictureSeeds();
     PrintSeeds();
+    SettingsSeeds();
     return 0;
 }

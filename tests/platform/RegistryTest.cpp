@@ -8,6 +8,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "support/DamagedInputs.h"
+
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -427,6 +429,18 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverOverwritten)
     other.WriteProfileInt(QStringLiteral("General"), QStringLiteral("A"), 1);
     EXPECT_FALSE(other.Flush());
     EXPECT_TRUE(QFileInfo(dirPath).isDir());
+}
+
+TEST_F(RegistryTest, ASmallFileTakesLittleMemoryToLoad)
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    WriteFile(m_path, "[HKEY_CURRENT_USER\\A]\n\"B\"=dword:00000001\n");
+    DamagedInputs::AllocationWatch watch;
+    Registry registry(m_path);
+    EXPECT_EQ(registry.LoadErrorCount(), 0);
+    if (DamagedInputs::AllocationWatch::Available()) {
+        EXPECT_LT(watch.Largest(), std::size_t(1) << 20) << "not the size of the largest file it would take";
+    }
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing)

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 using Lock = std::lock_guard<std::mutex>;
@@ -80,7 +82,15 @@ void Registry::Load()
     QByteArray text;
     bool readable = file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileSize;
     if (readable) {
-        text = file.read(kMaxFileSize + 1);
+        // In chunks: a read of the largest size at once would take that much memory for every
+        // load, however small the file.
+        constexpr qint64 kChunk = 64 * 1024;
+        while (text.size() <= kMaxFileSize) {
+            const QByteArray chunk = file.read(std::min(kChunk, kMaxFileSize + 1 - text.size()));
+            if (chunk.isEmpty())
+                break;
+            text += chunk;
+        }
         readable = file.error() == QFileDevice::NoError && text.size() <= kMaxFileSize;
     }
     Lock lock(m_store->mutex);
