@@ -98,8 +98,13 @@ HRESULT FolderDumpPlugIn::GetPageFilePath(const CString& pageName, const CString
         return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     const QDir folder(m_folder);
     CString base = PlainFileName(fileTitle.isEmpty() ? pageName : fileTitle);
-    if (base.endsWith(Extension(), Qt::CaseInsensitive))
-        base.chop(Extension().size());
+    // A picture's own extension gives way to the one of the page file.
+    static const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+                                                 QStringLiteral("tiff"), QStringLiteral("png"), QStringLiteral("bmp"),
+                                                 QStringLiteral("tga")};
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && kPictureSuffixes.contains(base.mid(dot + 1).toLower()))
+        base.truncate(dot);
     CString candidate = folder.filePath(base + Extension());
     for (int n = 2; QFileInfo::exists(candidate) || m_pending.contains(candidate); ++n)
         candidate = folder.filePath(base + QStringLiteral("-%1").arg(n) + Extension());
