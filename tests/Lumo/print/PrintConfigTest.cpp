@@ -295,7 +295,7 @@ TEST_F(PrintConfigTest, SettingProfilesPrintersAndPlugIns)
 {
     PrintConfig c;
     c.SetPrinter(PrinterRecord(QStringLiteral("Photo")));
-    EXPECT_EQ(c.PrinterIcmProfile, QStringLiteral("/usr/share/color/icc/lab8.icc")) << "the printer's default";
+    EXPECT_EQ(c.PrinterIcmProfile, QStringLiteral("lab8.icc")) << "the printer's default";
     c.SetOutputIcmProfile(QStringLiteral("chosen.icc"));
     EXPECT_EQ(c.PrinterIcmProfile, QStringLiteral("chosen.icc"));
     EXPECT_EQ(c.Printer.icmProfile, QStringLiteral("chosen.icc"));

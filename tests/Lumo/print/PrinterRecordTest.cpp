@@ -179,10 +179,13 @@ TEST_F(PrinterRecordTest, DocumentPropertiesCancelKeepsAndFailureIsNoCancel)
 TEST_F(PrinterRecordTest, ProfilesOwnOrThePrintersDefault)
 {
     PrinterRecord photo(QStringLiteral("Photo"));
-    EXPECT_EQ(photo.GetIcmProfile(), QStringLiteral("/usr/share/color/icc/lab8.icc"));
+    EXPECT_EQ(photo.GetIcmProfile(), QStringLiteral("lab8.icc")) << "named relative to the colour directory";
     photo.SetIcmProfile(QStringLiteral("own.icc"));
     EXPECT_EQ(photo.GetIcmProfile(), QStringLiteral("own.icc"));
     EXPECT_EQ(PrinterRecord(QStringLiteral("Office")).GetIcmProfile(), QString());
+    fake.AddPrinter(QStringLiteral("Proof"), FakePrintSystem::PhotoPrinter(), QStringLiteral("/opt/profiles//proof.icc"));
+    EXPECT_EQ(PrinterRecord(QStringLiteral("Proof")).GetIcmProfile(), QStringLiteral("/opt/profiles/proof.icc"))
+        << "outside the colour folders: the full path";
     EXPECT_EQ(PrinterRecord(QStringLiteral("Gone")).GetDefaultIcmProfile(), QString());
 }
 
