@@ -28,6 +28,7 @@
 #include "imaging/RenderParams.h"
 #include "imaging/TargaWriter.h"
 #include "platform/CompoundFileWriter.h"
+#include "platform/FakePrintSystem.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryStore.h"
 
@@ -273,6 +274,19 @@ void ProfileSeeds()
                   {IccSignature("cprt"), MlucTag({{"enUS", "Free"}})}}));
 }
 
+void DeviceModeSeeds()
+{
+    const PrinterCapabilities caps = FakePrintSystem::PhotoPrinter();
+    Seed("device_mode", "default", PrintSystem::DefaultDevMode(caps).ToBytes());
+    DevMode custom = PrintSystem::DefaultDevMode(caps);
+    custom.fields = DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_ORIENTATION;
+    custom.paperWidth = 1270;
+    custom.paperLength = 1778;
+    custom.orientation = DMORIENT_LANDSCAPE;
+    custom.SetOption(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
+    Seed("device_mode", "custom-size", custom.ToBytes());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -290,5 +304,6 @@ int main(int argc, char** argv)
     PictureSeeds();
     PrintSeeds();
     ProfileSeeds();
+    DeviceModeSeeds();
     return 0;
 }
