@@ -282,7 +282,7 @@ QString CupsPrintSystem::DeviceIcmProfile(const QString& printer, const QByteArr
     for (ppd_attr_t* attr = ppdFindAttr(ppd, "cupsICCProfile", nullptr); attr;
          attr = ppdFindNextAttr(ppd, "cupsICCProfile", nullptr))
     {
-        // The spec is ColorModel.MediaType.Resolution; a grey profile fits only monochrome output.
+        // The qualifier is ColorModel.MediaType.Resolution; a grey profile fits only monochrome output.
         const QString colorModel = Text(attr->spec).section(QLatin1Char('.'), 0, 0);
         const bool grey = colorModel.startsWith(QLatin1String("Gray"), Qt::CaseInsensitive) ||
                           colorModel.startsWith(QLatin1String("Black"), Qt::CaseInsensitive);

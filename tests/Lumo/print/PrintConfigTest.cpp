@@ -1,6 +1,9 @@
 #include "Lumo/print/PrintConfig.h"
 
+#include "Lumo/print/IPlugInSettings.h"
+#include "Lumo/print/IPrinterPlugIn.h"
 #include "SamplePlugIn.h"
+#include "Ostra/ComError.h"
 #include "platform/CriticalSection.h"
 #include "platform/Event.h"
 #include "platform/FakePrintSystem.h"
@@ -90,7 +93,63 @@ bool FinishesWhileLocked(const std::function<void()>& work)
     return finished;
 }
 
+// A plug-in whose settings interface fails in a way no caller expects.
+class BrokenPlugIn final : public IPrinterPlugIn
+{
+public:
+    static inline const Guid kClsid{0x0BADC0DE, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+    HRESULT QueryInterface(const Guid& iid, void** object) override
+    {
+        *object = nullptr;
+        if (iid == IPlugInSettings::kIid)
+            return E_UNEXPECTED;
+        if (iid != IUnknown::kIid && iid != IPrinterPlugIn::kIid)
+            return E_NOINTERFACE;
+        *object = static_cast<IPrinterPlugIn*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG refs = --m_refs;
+        if (refs == 0)
+            delete this;
+        return refs;
+    }
+    HRESULT GetFileFormat(PlugInFileFormat*) override { return S_OK; }
+    HRESULT StartJob(const CString&, const CString&) override { return S_OK; }
+    HRESULT StartPage(const CString&, int) override { return S_OK; }
+    HRESULT GetPageFilePath(const CString&, const CString&, const CString&, float, float, int, CString*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT PageFileDone(const CString&, int) override { return S_OK; }
+    HRESULT EndPage(int) override { return S_OK; }
+    HRESULT EndJob(int) override { return S_OK; }
+
+private:
+    ~BrokenPlugIn() = default;
+    ULONG m_refs = 1;
+};
+
 } // namespace
+
+TEST_F(PrintConfigTest, APlugInThatFailsLeavesTheRestLoaded)
+{
+    PlugInLoader::Global().RegisterClass({BrokenPlugIn::kClsid, QStringLiteral("Broken"), QString(), {kCatidPrinterPlugIn}, {}},
+                                         [] { return static_cast<IUnknown*>(new BrokenPlugIn); });
+    R().WriteProfileString(GetPlugInSettingsSection(), QStringLiteral("Current"), BrokenPlugIn::kClsid.ToString());
+    R().WriteProfileInt(kPrint, QStringLiteral("BitmapDPI"), 150);
+    const PrintConfig c = Loaded();
+    EXPECT_TRUE(c.PlugIn.valid);
+    EXPECT_EQ(c.PlugIn.name, QStringLiteral("Broken"));
+    EXPECT_TRUE(c.PlugInIcmProfile.isEmpty());
+    EXPECT_EQ(c.BitmapDPI, 150);
+    EXPECT_THROW(c.PlugIn.GetIcmProfile(R()), ComError) << "asked directly, the failure is raised";
+    PlugInLoader::Global().UnregisterClass(BrokenPlugIn::kClsid);
+}
 
 TEST_F(PrintConfigTest, FreshSettingsGiveTheDefaults)
 {

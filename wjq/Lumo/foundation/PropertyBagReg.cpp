@@ -13,20 +13,6 @@ namespace {
 constexpr REGSAM kAccessMask = 0x2001F;
 constexpr DWORD kLastKnownType = 10;
 
-// The text of REG_SZ data: its UTF-16 units less one terminating NUL when there is one. A value
-// of 0 or 1 bytes is empty; an odd last byte is not part of any unit.
-CString RegistryText(const QByteArray& data)
-{
-    int units = data.size() / 2;
-    const char* in = data.constData();
-    if (units > 0 && qFromLittleEndian<quint16>(in + 2 * (units - 1)) == 0)
-        --units;
-    CString text(units, Qt::Uninitialized);
-    for (int i = 0; i < units; ++i)
-        text[i] = QChar(qFromLittleEndian<quint16>(in + 2 * i));
-    return text;
-}
-
 bool AsksSigned(VARTYPE asked)
 {
     return asked == VT_I1 || asked == VT_I2 || asked == VT_I4 || asked == VT_I8 || asked == VT_INT;
@@ -117,7 +103,7 @@ HRESULT PropertyBagReg::Read(const CString& name, Variant& value, IErrorLog*)
             value.Clear();
             return E_INVALIDARG;
         case REG_SZ:
-            read = Variant(RegistryText(data));
+            read = Variant(RegKey::StringDataText(data));
             break;
         case REG_DWORD:
             if (data.size() != 4)

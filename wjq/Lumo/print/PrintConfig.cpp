@@ -261,7 +261,16 @@ void LoadPrintConfig(Registry& r)
     LoadSharpenValues(r, kPrint, c.Sharpen);
 
     c.PrinterIcmProfile = c.Printer.GetIcmProfile();
-    c.PlugInIcmProfile = c.PlugIn.valid ? c.PlugIn.GetIcmProfile(r) : CString();
+    // A plug-in that fails while it is asked leaves no profile, never a half-loaded configuration.
+    c.PlugInIcmProfile.clear();
+    try
+    {
+        if (c.PlugIn.valid)
+            c.PlugInIcmProfile = c.PlugIn.GetIcmProfile(r);
+    }
+    catch (...)
+    {
+    }
 
     SetEditedPrintConfig(c);
 }
