@@ -122,7 +122,8 @@ TEST(DevMode, EveryDamageIsACleanRefusal)
 {
     DamagedInputs::ExpectOnlyCleanFailures(Sample().ToBytes(), [](const QByteArray& bytes) {
         DevMode read;
-        if (DevMode::Parse(bytes, read))
+        if (DevMode::Parse(bytes, read)) {
             EXPECT_LE(DevMode::StatedSize(bytes), bytes.size());
+        }
     });
 }

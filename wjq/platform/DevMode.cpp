@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kOffSpecVersion = 0;
@@ -149,6 +151,24 @@ bool DevMode::Parse(const QByteArray& bytes, DevMode& out, QString* why)
     }
     out = std::move(dm);
     return true;
+}
+
+void DevMode::SetPaper(int id, int width, int length, const QString& name)
+{
+    fields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
+    paperSize = static_cast<short>(std::clamp(id, 1, 0x7FFF));
+    paperWidth = static_cast<short>(std::clamp(width, 1, 0x7FFF));
+    paperLength = static_cast<short>(std::clamp(length, 1, 0x7FFF));
+    formName = name.left(kFormNameUnits - 1);
+}
+
+void DevMode::SetCustomSize(short width, short length)
+{
+    fields = (fields & ~(DM_PAPERSIZE | DM_FORMNAME)) | DM_PAPERLENGTH | DM_PAPERWIDTH;
+    paperSize = 0;
+    formName.clear();
+    paperWidth = width;
+    paperLength = length;
 }
 
 QString DevMode::Option(const QString& name) const

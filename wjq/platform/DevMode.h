@@ -76,6 +76,11 @@ public:
     // dmSize + dmDriverExtra as the header states them; -1 when bytes are too short to hold them.
     static int StatedSize(const QByteArray& bytes);
 
+    // A paper of the printer's list: its id, size (kept to what the fields hold) and name.
+    void SetPaper(int id, int width, int length, const QString& name);
+    // A size of its own: length and width without a paper id or form name.
+    void SetCustomSize(short width, short length);
+
     // The value of an option, empty when it is not set.
     QString Option(const QString& name) const;
     // Sets (or with an empty value removes) an option, keeping the place of one already set.

@@ -52,11 +52,7 @@ DevMode PrintSystem::DefaultDevMode(const PrinterCapabilities& caps)
     if (caps.defaultPaper >= 0 && caps.defaultPaper < caps.papers.size())
     {
         const PrinterPaper& paper = caps.papers.at(caps.defaultPaper);
-        dm.fields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
-        dm.paperSize = static_cast<short>(paper.id);
-        dm.paperLength = static_cast<short>(std::clamp(paper.length, 1, 0x7FFF));
-        dm.paperWidth = static_cast<short>(std::clamp(paper.width, 1, 0x7FFF));
-        dm.formName = paper.name.left(DevMode::kFormNameUnits - 1);
+        dm.SetPaper(paper.id, paper.width, paper.length, paper.name);
     }
     for (const PrinterOption& option : caps.options)
         if (!option.defaultValue.isEmpty())
@@ -74,24 +70,13 @@ DevMode PrintSystem::FitDevMode(const PrinterCapabilities& caps, const DevMode& 
     if ((in.fields & DM_PAPERSIZE) != 0)
     {
         if (const PrinterPaper* paper = caps.PaperById(in.paperSize))
-        {
-            dm.fields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_FORMNAME;
-            dm.paperSize = static_cast<short>(paper->id);
-            dm.paperLength = static_cast<short>(std::clamp(paper->length, 1, 0x7FFF));
-            dm.paperWidth = static_cast<short>(std::clamp(paper->width, 1, 0x7FFF));
-            dm.formName = paper->name.left(DevMode::kFormNameUnits - 1);
-        }
+            dm.SetPaper(paper->id, paper->width, paper->length, paper->name);
     }
     else if ((in.fields & (DM_PAPERLENGTH | DM_PAPERWIDTH)) == (DM_PAPERLENGTH | DM_PAPERWIDTH) && caps.customSizes &&
              in.paperWidth >= caps.customMinWidth && in.paperWidth <= caps.customMaxWidth &&
              in.paperLength >= caps.customMinLength && in.paperLength <= caps.customMaxLength)
     {
-        // A size of its own: length and width without a paper id.
-        dm.fields = (dm.fields & ~(DM_PAPERSIZE | DM_FORMNAME)) | DM_PAPERLENGTH | DM_PAPERWIDTH;
-        dm.paperSize = 0;
-        dm.formName.clear();
-        dm.paperLength = in.paperLength;
-        dm.paperWidth = in.paperWidth;
+        dm.SetCustomSize(in.paperWidth, in.paperLength);
     }
     for (const auto& [name, value] : in.options)
     {

@@ -121,21 +121,10 @@ void PrinterOptionsDialog::accept()
 {
     const int paperId = m_paper->currentData().toInt();
     if (paperId == kCustomPaper)
-    {
-        m_dm.fields = (m_dm.fields & ~(DM_PAPERSIZE | DM_FORMNAME)) | DM_PAPERWIDTH | DM_PAPERLENGTH;
-        m_dm.paperSize = 0;
-        m_dm.formName.clear();
-        m_dm.paperWidth = static_cast<short>(std::lround(m_customWidth->value() * 10));
-        m_dm.paperLength = static_cast<short>(std::lround(m_customLength->value() * 10));
-    }
+        m_dm.SetCustomSize(static_cast<short>(std::lround(m_customWidth->value() * 10)),
+                           static_cast<short>(std::lround(m_customLength->value() * 10)));
     else if (const PrinterPaper* paper = m_caps.PaperById(paperId))
-    {
-        m_dm.fields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_FORMNAME;
-        m_dm.paperSize = static_cast<short>(paper->id);
-        m_dm.paperWidth = static_cast<short>(std::clamp(paper->width, 1, 0x7FFF));
-        m_dm.paperLength = static_cast<short>(std::clamp(paper->length, 1, 0x7FFF));
-        m_dm.formName = paper->name.left(DevMode::kFormNameUnits - 1);
-    }
+        m_dm.SetPaper(paper->id, paper->width, paper->length, paper->name);
     if (m_orientation->count() > 0)
     {
         m_dm.fields |= DM_ORIENTATION;
