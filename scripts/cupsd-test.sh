@@ -162,23 +162,31 @@ EOF
     sleep 0.1
   done
 
-  # lpadmin warns on every PPD that drivers are deprecated: its chatter goes to the log.
-  { lpadmin -p QuillmarkPdf -E -v "file://$_d/out/QuillmarkPdf.out" \
-    -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd &&
-    lpadmin -p QuillmarkPhoto -E -v "file://$_d/out/QuillmarkPhoto.out" -P "$_d/etc/quillmark-photo.ppd" &&
-    lpadmin -d QuillmarkPdf; } 2>>"$_d/log/lpadmin.out" || {
-      echo "cupsd-test: the test queues could not be made; the print-system tests will skip" >&2
-      cat "$_d/log/error_log" 2>/dev/null >&2
-      quillmark_stop_cupsd
-      return 0
-    }
+  # lpadmin warns on every PPD that drivers are deprecated: its chatter goes to the log. A
+  # scheduler that has only just started may refuse the first requests, so each is tried again.
+  for _queue in "QuillmarkPdf /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd" \
+                "QuillmarkPhoto $_d/etc/quillmark-photo.ppd"; do
+    set -- $_queue
+    _i=0
+    until lpadmin -p "$1" -E -v "file://$_d/out/$1.out" -P "$2" 2>>"$_d/log/lpadmin.out"; do
+      _i=$((_i + 1))
+      if [ $_i -ge 10 ]; then
+        echo "cupsd-test: the test queue $1 could not be made; the print-system tests will skip" >&2
+        cat "$_d/log/lpadmin.out" "$_d/log/error_log" 2>/dev/null >&2
+        quillmark_stop_cupsd
+        return 0
+      fi
+      sleep 0.5
+    done
+  done
+  lpadmin -d QuillmarkPdf 2>>"$_d/log/lpadmin.out" || true
   echo "cupsd-test: private cupsd on $CUPS_SERVER (queues QuillmarkPdf, QuillmarkPhoto)" >&2
 }
 
 quillmark_stop_cupsd() {
   if [ -n "${QUILLMARK_CUPSD_PID:-}" ]; then
-    kill "$QUILLMARK_CUPSD_PID" 2>/dev/null
-    wait "$QUILLMARK_CUPSD_PID" 2>/dev/null
+    kill "$QUILLMARK_CUPSD_PID" 2>/dev/null || true
+    wait "$QUILLMARK_CUPSD_PID" 2>/dev/null || true
     QUILLMARK_CUPSD_PID=
   fi
   unset CUPS_SERVER
