@@ -181,15 +181,20 @@ LONG RegKey::QueryString(const QString& name, QString& text) const
         return result;
     if (data.size() % 2 != 0)
         return ERROR_INVALID_DATA;
+    text = StringDataText(data);
+    return ERROR_SUCCESS;
+}
+
+QString RegKey::StringDataText(const QByteArray& data)
+{
     int units = data.size() / 2;
     const char* in = data.constData();
     if (units > 0 && qFromLittleEndian<quint16>(in + 2 * (units - 1)) == 0)
         --units;
-    QString result16(units, Qt::Uninitialized);
+    QString text(units, Qt::Uninitialized);
     for (int i = 0; i < units; ++i)
-        result16[i] = QChar(qFromLittleEndian<quint16>(in + 2 * i));
-    text = result16;
-    return ERROR_SUCCESS;
+        text[i] = QChar(qFromLittleEndian<quint16>(in + 2 * i));
+    return text;
 }
 
 LONG RegKey::QueryDWORD(const QString& name, DWORD& value) const

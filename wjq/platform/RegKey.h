@@ -81,6 +81,10 @@ public:
     LONG QueryQWORD(const QString& name, ULONGLONG& value) const;
     LONG QueryBinary(const QString& name, QByteArray& data) const;
 
+    // The text of string data: its UTF-16LE units less one terminating NUL when there is one (an
+    // odd last byte belongs to no unit, so 0 or 1 bytes are an empty text).
+    static QString StringDataText(const QByteArray& data);
+
     // Typed writers; strings are stored with their terminating NUL.
     LONG SetString(const QString& name, const QString& text);
     LONG SetExpandString(const QString& name, const QString& text);
