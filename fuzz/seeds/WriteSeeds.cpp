@@ -16,6 +16,7 @@
 #include "Ostra/Corrections.h"
 #include "Ostra/Guid.h"
 #include "Ostra/IccReader.h"
+#include "Ostra/StandardColorSpaces.h"
 #include "Ostra/MemoryStream.h"
 #include "Ostra/ObjectID.h"
 #include "imaging/Bitmap.h"
@@ -28,6 +29,7 @@
 #include "imaging/RenderParams.h"
 #include "imaging/TargaWriter.h"
 #include "platform/CompoundFileWriter.h"
+#include "platform/IcmColorSpace.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryStore.h"
 
@@ -271,6 +273,14 @@ void ProfileSeeds()
          Profile("spac", "RGB ",
                  {{IccSignature("desc"), MlucTag({{"deDE", "Farbraum"}, {"enUS", "Colour space"}})},
                   {IccSignature("cprt"), MlucTag({{"enUS", "Free"}})}}));
+    // The built-in spaces as the system writes them for itself.
+    for (int code : {1, 3})
+    {
+        QByteArray bytes;
+        if (CreateProfileFromLogColorSpace(StandardColorSpaces::GetData(code)->MakeLogColorSpace(0),
+                                           QString::fromLatin1(StandardColorSpaces::Row(code).displayName), bytes))
+            Seed("icc_profile", QStringLiteral("builtin-%1").arg(code), bytes);
+    }
 }
 
 } // namespace
