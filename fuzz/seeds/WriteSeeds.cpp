@@ -19,6 +19,7 @@
 #include "Ostra/Corrections.h"
 #include "Ostra/Guid.h"
 #include "Ostra/IccReader.h"
+#include "Ostra/StandardColorSpaces.h"
 #include "Ostra/MemoryStream.h"
 #include "Ostra/ObjectID.h"
 #include "imaging/Bitmap.h"
@@ -33,6 +34,7 @@
 #include "platform/CompoundFileWriter.h"
 #include "platform/Registry.h"
 #include "platform/FakePrintSystem.h"
+#include "platform/IcmColorSpace.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryStore.h"
 
@@ -298,6 +300,14 @@ void ProfileSeeds()
          Profile("spac", "RGB ",
                  {{IccSignature("desc"), MlucTag({{"deDE", "Farbraum"}, {"enUS", "Colour space"}})},
                   {IccSignature("cprt"), MlucTag({{"enUS", "Free"}})}}));
+    // The built-in spaces as the system writes them for itself.
+    for (int code : {1, 3})
+    {
+        QByteArray bytes;
+        if (CreateProfileFromLogColorSpace(StandardColorSpaces::GetData(code)->MakeLogColorSpace(0),
+                                           QString::fromLatin1(StandardColorSpaces::Row(code).displayName), bytes))
+            Seed("icc_profile", QStringLiteral("builtin-%1").arg(code), bytes);
+    }
 }
 
 void DeviceModeSeeds()
