@@ -9,6 +9,7 @@
 #include "Lumo/engine/PrintSnapshot.h"
 #include "Lumo/jobs/CPage.h"
 #include "platform/Event.h"
+#include "support/QtPrinters.h"
 
 #include <QByteArray>
 #include <QStringList>

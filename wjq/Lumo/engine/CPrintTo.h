@@ -22,6 +22,8 @@ class CRIPSpoolSource;
 class CPrintTo
 {
 public:
+    class CBitmapDC; // CPrintToBitmapDC.h
+
     // Reads the snapshot through settings, which must outlive the destination.
     explicit CPrintTo(const DestinationSettings& settings);
     CPrintTo(const CPrintTo&) = delete;
