@@ -219,7 +219,7 @@ TEST_F(CPrintToBitmapTest, ExistingFilesAreNeverOverwritten)
 
 TEST_F(CPrintToBitmapTest, SequentialNumbersAdvanceOnGoodPagesOnly)
 {
-    int next = 7;
+    std::atomic<int> next{7};
     settings.FilenameUse = 1;
     settings.FilenameNextNo = &next;
     CPrintToBitmap destination(settings, drawer);

@@ -26,7 +26,7 @@ struct Naming : ::testing::Test
 
     RunLog log;
     DestinationSettings settings;
-    int nextNumber = 12;
+    std::atomic<int> nextNumber{12};
     LoggingDestination destination{settings, log};
     FakePage page{QStringLiteral("Photo")};
 };

@@ -171,7 +171,7 @@ CString CPrintTo::MakeOutputFileName(const CPage& page, int count, int part, con
     if (m_settings.FilenameUse == 0)
         base += SanitizeFileName(page.GetReference());
     else if (m_settings.FilenameUse == 1)
-        base += SanitizeFileName(QString::number(m_settings.FilenameNextNo ? *m_settings.FilenameNextNo : 1));
+        base += SanitizeFileName(QString::number(m_settings.FilenameNextNo ? m_settings.FilenameNextNo->load() : 1));
     if (part != -1)
         base += QString::asprintf("^%d", part + 1);
     base += m_settings.FilenamePost;

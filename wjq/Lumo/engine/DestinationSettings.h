@@ -5,9 +5,12 @@
 // read it through a reference, so a change made by the spool check reaches the destination that
 // was made before it.
 
+#include "Ostra/Guid.h"
 #include "Ostra/SharpenValues.h"
 #include "Ostra/Variant.h"
 #include "platform/WinTypes.h"
+
+#include <atomic>
 
 // The look of the index line for one kind of page, as far as it takes room beside the picture.
 struct IndexLineRoom
@@ -41,7 +44,10 @@ struct DestinationSettings
     IndexLineRoom IndexLineBitmap{true, 1};
     IndexLineRoom IndexLineScript{false, 0};
 
+    // The printer plug-in of the plug-in destination.
+    Guid PlugInClass;
+
     // The process-wide next number of sequential naming (FilenameNextNo), advanced by the
     // destinations after each good page; null when nothing numbers files.
-    int* FilenameNextNo = nullptr;
+    std::atomic<int>* FilenameNextNo = nullptr;
 };
