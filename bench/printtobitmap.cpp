@@ -14,6 +14,7 @@
 #include "Lumo/engine/CPrintToBitmap.h"
 #include "Lumo/engine/PrintSnapshot.h"
 #include "Lumo/jobs/CPage.h"
+#include "BenchPictures.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
@@ -112,23 +113,6 @@ Variant GammaTable()
     return LutTableVariant::FromTable(table);
 }
 
-QImage Generated(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    unsigned state = 12345;
-    for (int y = 0; y < height; ++y) {
-        uchar* p = image.scanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            state = state * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(state >> 28) - 8;
-            p[0] = static_cast<uchar>(std::clamp(x * 255 / width + grain, 0, 255));
-            p[1] = static_cast<uchar>(std::clamp(y * 255 / height + grain, 0, 255));
-            p[2] = static_cast<uchar>(std::clamp(128 + int(100 * std::sin(x * 0.01 + y * 0.007)) + grain, 0, 255));
-        }
-    }
-    return image;
-}
-
 // Starts the peak of this process anew (Linux), so that making the input does not count.
 void ResetPeak()
 {
@@ -185,13 +169,8 @@ int main(int argc, char** argv)
     QString input = app.arguments().value(1);
     if (input.isEmpty()) {
         input = dir.filePath("generated.jpg");
-        Bitmap source;
-        source.AttachDib(Generated(6000, 4000));
-        source.SetResolution(300, 300);
-        if (FAILED(source.SaveFile(input, BitmapFormat::Jpeg, 0, 2))) {
-            std::fprintf(stderr, "cannot write the generated picture\n");
+        if (!WriteGeneratedJpeg(input))
             return 1;
-        }
     }
     BitmapFileInfo info;
     if (FAILED(info.Open(input))) {

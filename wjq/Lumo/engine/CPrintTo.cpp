@@ -192,6 +192,14 @@ CString CPrintTo::MakeOutputFileName(const CPage& page, int count, int part, con
     }
 }
 
+CString CPrintTo::WithoutExtension(const CString& name) const
+{
+    const CString& ext = m_settings.FilenameExt;
+    if (!ext.isEmpty() && name.endsWith(QLatin1Char('.') + ext))
+        return name.left(name.size() - ext.size() - 1);
+    return name;
+}
+
 void CPrintTo::SetLastErrorText(const CString& text)
 {
     SetErrorText(m_lastError, text);

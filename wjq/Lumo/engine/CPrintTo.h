@@ -86,6 +86,9 @@ public:
     int GetPart() const { return m_part; }
 
 protected:
+    // name without the extension this destination appends ("." and FilenameExt), when it ends in
+    // it; a dot in the folder or the reference is part of the title.
+    CString WithoutExtension(const CString& name) const;
     // First error wins.
     void SetLastErrorText(const CString& text);
     void SetLastErrorFromLastError(const char* file, int line);

@@ -2,9 +2,8 @@
 
 #include "Lumo/engine/BitmapPageDrawer.h"
 #include "Lumo/engine/CPrintToBitmapDC.h"
-#include "Lumo/engine/IndexLineOutputSize.h"
 #include "Lumo/engine/OutputFile.h"
-#include "Lumo/engine/PageRaster.h"
+#include "Lumo/engine/PageFile.h"
 #include "Lumo/engine/PrintTexts.h"
 #include "Lumo/jobs/CPage.h"
 #include "Lumo/print/CutLine.h"
@@ -58,10 +57,7 @@ bool CPrintToBitmap::EndPage(bool ok)
 bool CPrintToBitmap::WriteGroups(CPage& page, const QList<CutLine>& lines)
 {
     for (qsizetype i = 0; i < lines.size();) {
-        // Identical pieces that follow each other print once, with their copies multiplied.
-        int repeat = 0;
-        while (i + repeat < lines.size() && lines[i + repeat].joined)
-            ++repeat;
+        const int repeat = JoinedRun(lines, i);
         if (!WriteFile(page, static_cast<int>(i), &lines[i], repeat))
             return false;
         i += repeat + 1;
@@ -71,12 +67,10 @@ bool CPrintToBitmap::WriteGroups(CPage& page, const QList<CutLine>& lines)
 
 CString CPrintToBitmap::NumberedCopyName(const CString& name, int k) const
 {
-    // The extension is the one this destination appended; a dot in the folder or the reference
-    // is part of the title.
-    const CString ext = m_settings.FilenameExt;
-    if (!ext.isEmpty() && name.endsWith(QLatin1Char('.') + ext))
-        return name.left(name.size() - ext.size() - 1) + QString::asprintf("[%d].", k) + ext;
-    return name + QString::asprintf("[%d]", k);
+    const CString title = WithoutExtension(name);
+    if (title.size() == name.size())
+        return name + QString::asprintf("[%d]", k);
+    return title + QString::asprintf("[%d]", k) + name.mid(title.size());
 }
 
 bool CPrintToBitmap::WriteFile(CPage& page, int part, const CutLine* line, int repeat)
@@ -101,26 +95,11 @@ bool CPrintToBitmap::WriteFile(CPage& page, int part, const CutLine* line, int r
         }
     } else {
         const int dpi = m_settings.BitmapDPI;
-        double width, height;
-        if (line) {
-            width = FrameInches(line->units, line->width);
-            height = FrameInches(line->units, line->height);
-        } else {
-            float size[2];
-            page.GetPrintSize(size, dpi, dpi);
-            width = size[0];
-            height = size[1];
-        }
-        const OutputSize output = IndexLineOutputSize(m_settings, page.IsScript(), page.GetAlignment(), width, height);
-        const PageRaster raster = PageRaster::Make(dpi, output);
         CBitmapDC bitmap;
-        if (!raster.IsValid() || !bitmap.Create(dpi, dpi, raster.width, raster.height)) {
-            SetLastErrorText(CannotCreateBitmapDcText());
-            return false;
-        }
-        const ImageFrame frame = line ? line->GetFrame() : ImageFrame();
-        if (!m_drawer.Draw(page, *bitmap.GetDC(), raster.Area(), raster.Size(dpi), part, frame)) {
-            SetLastErrorText(page.GetErrorText());
+        CString error;
+        if (!DrawPageFile(m_drawer, page, line, part, dpi, PageFileInches(m_settings, page, line, dpi), bitmap,
+                          error)) {
+            SetLastErrorText(error);
             return false;
         }
         const bool saved = WriteOutputFile(name, false, [&](const CString& temporary) {

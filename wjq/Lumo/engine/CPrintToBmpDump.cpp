@@ -2,9 +2,8 @@
 
 #include "Lumo/engine/BitmapPageDrawer.h"
 #include "Lumo/engine/CPrintToBitmapDC.h"
-#include "Lumo/engine/IndexLineOutputSize.h"
 #include "Lumo/engine/OutputFile.h"
-#include "Lumo/engine/PageRaster.h"
+#include "Lumo/engine/PageFile.h"
 #include "Lumo/engine/PrintTexts.h"
 #include "Lumo/foundation/ComponentSettings.h"
 #include "Lumo/foundation/ErrorTexts.h"
@@ -160,9 +159,7 @@ bool CPrintToBmpDump::WriteGroups(CPage& page, const QList<CutLine>& lines)
     if (FAILED(hr))
         return Failed(hr);
     for (qsizetype i = 0; i < lines.size();) {
-        int repeat = 0;
-        while (i + repeat < lines.size() && lines[i + repeat].joined)
-            ++repeat;
+        const int repeat = JoinedRun(lines, i);
         if (!WriteFile(page, static_cast<int>(i), &lines[i], repeat)) {
             m_plugIn->EndPage(0);
             return false;
@@ -199,12 +196,7 @@ int CPrintToBmpDump::TurnCode(const PlugInRotation& rotation, double width, doub
 
 CString CPrintToBmpDump::FileTitle(const CString& name) const
 {
-    CString title = GetPathFileName(name);
-    // Only the extension this destination appended goes; a dot in the reference stays.
-    const CString ext = m_settings.FilenameExt;
-    if (!ext.isEmpty() && title.endsWith(QLatin1Char('.') + ext))
-        title.chop(ext.size() + 1);
-    return title;
+    return WithoutExtension(GetPathFileName(name));
 }
 
 bool CPrintToBmpDump::WriteFile(CPage& page, int part, const CutLine* line, int repeat)
@@ -214,17 +206,7 @@ bool CPrintToBmpDump::WriteFile(CPage& page, int part, const CutLine* line, int 
     const CString fileTitle = FileTitle(MakeOutputFileName(page, copies, part));
 
     const int dpi = m_format.dpi;
-    double width, height;
-    if (line) {
-        width = FrameInches(line->units, line->width);
-        height = FrameInches(line->units, line->height);
-    } else {
-        float size[2];
-        page.GetPrintSize(size, dpi, dpi);
-        width = size[0];
-        height = size[1];
-    }
-    const OutputSize output = IndexLineOutputSize(m_settings, page.IsScript(), page.GetAlignment(), width, height);
+    const OutputSize output = PageFileInches(m_settings, page, line, dpi);
     HRESULT hr;
     if (m_pageInfo) {
         hr = m_pageInfo->PageInfo(static_cast<float>(output.width), static_cast<float>(output.height), &m_rotation);
@@ -252,15 +234,10 @@ bool CPrintToBmpDump::WriteFile(CPage& page, int part, const CutLine* line, int 
         return written;
     }
 
-    const PageRaster raster = PageRaster::Make(dpi, output);
     CBitmapDC bitmap;
-    if (!raster.IsValid() || !bitmap.Create(dpi, dpi, raster.width, raster.height)) {
-        SetLastErrorText(CannotCreateBitmapDcText());
-        return false;
-    }
-    const ImageFrame frame = line ? line->GetFrame() : ImageFrame();
-    if (!m_drawer.Draw(page, *bitmap.GetDC(), raster.Area(), raster.Size(dpi), part, frame)) {
-        SetLastErrorText(page.GetErrorText());
+    CString error;
+    if (!DrawPageFile(m_drawer, page, line, part, dpi, output, bitmap, error)) {
+        SetLastErrorText(error);
         return false;
     }
     const bool saved = WriteOutputFile(path, true, [&](const CString& temporary) {
