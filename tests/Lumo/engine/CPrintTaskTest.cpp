@@ -7,6 +7,7 @@
 #include "Lumo/jobs/CBatch.h"
 #include "platform/ThreadPriority.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -315,6 +316,39 @@ TEST_F(CPrintTaskTest, WaitsAndPriority)
     EXPECT_TRUE(returned);
     Wait();
     EXPECT_EQ(priority, THREAD_PRIORITY_BELOW_NORMAL);
+}
+
+TEST_F(CPrintTaskTest, QueuedSignalsCarryThePagesAndRunDuringAWaitingStop)
+{
+    // Receivers on this thread, as the main window's slots are: every signal is a queued call.
+    QObject receiver;
+    QStringList received;
+    QObject::connect(&task, &CPrintTask::pageFinished, &receiver,
+                     [&](const std::shared_ptr<CPage>& page) { received << page->GetDisplayName(false); });
+    QObject::connect(&task, &CPrintTask::batchError, &receiver,
+                     [&](const std::shared_ptr<CBatch>& batch) { received << "batchError " + batch->name; });
+    QObject::connect(&task, &CPrintTask::printerFinished, &receiver, [&] { received << "printerFinished"; });
+    Event rendering{false, true};
+    Event release{false, true};
+    onRender = [&](CPage& page) {
+        if (page.GetDisplayName(false) == "p2") {
+            rendering.SetEvent();
+            release.Wait();
+        }
+    };
+    std::weak_ptr<CPage> first;
+    {
+        Pages pages = MakePages(3);
+        first = pages.first();
+        task.PrintBatch(std::make_shared<CBatch>(QStringLiteral("Q")), pages);
+    }
+    ASSERT_EQ(rendering.Wait(5000), WAIT_OBJECT_0);
+    release.SetEvent();
+    task.StopPrinting(true);
+    EXPECT_EQ(received.value(0), "p1") << "the queued slot ran inside the wait, with the page alive";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.mid(received.size() - 2), (QStringList{"batchError Q", "printerFinished"}));
+    EXPECT_TRUE(first.expired()) << "nothing keeps a page once its signals have run";
 }
 
 TEST_F(CPrintTaskTest, NoDestinationIsReportedNotSilent)
