@@ -346,6 +346,11 @@ TEST_F(CPrintTaskTest, QueuedSignalsCarryThePagesAndRunDuringAWaitingStop)
     release.SetEvent();
     task.StopPrinting(true);
     EXPECT_EQ(received.value(0), "p1") << "the queued slot ran inside the wait, with the page alive";
+    // printerFinished follows the idle event that ended the wait.
+    for (int i = 0; i < 400 && !received.contains("printerFinished"); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(received.mid(received.size() - 2), (QStringList{"batchError Q", "printerFinished"}));
     EXPECT_TRUE(first.expired()) << "nothing keeps a page once its signals have run";
