@@ -67,6 +67,9 @@ bool CPrintToBmpDump::Open()
     m_pageInfo.Reset();
     m_plugIn.Reset();
     m_jobStarted = false;
+    // Each document asks the plug-in afresh.
+    m_lutTable = Variant();
+    m_sharpen = SharpenValues{false, 3, 100};
     IUnknown* object = nullptr;
     m_loader.CreateInstance(m_settings.PlugInClass, &object);
     ComPtr<IUnknown> component = ComPtr<IUnknown>::Attach(object);
