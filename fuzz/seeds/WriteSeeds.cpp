@@ -2,6 +2,7 @@
 // one file each, into <folder>/<target>/. Run it once before fuzzing:
 //   fuzz_seeds corpus && fuzz_compound_file corpus/compound_file
 
+#include "IccProfileFixture.h"
 #include "JobFileFixture.h"
 #include "PictureFixtures.h"
 #include "PrintJobFixture.h"
@@ -14,6 +15,7 @@
 #include "Ostra/ArchiveMemory.h"
 #include "Ostra/Corrections.h"
 #include "Ostra/Guid.h"
+#include "Ostra/IccReader.h"
 #include "Ostra/MemoryStream.h"
 #include "Ostra/ObjectID.h"
 #include "imaging/Bitmap.h"
@@ -26,6 +28,7 @@
 #include "imaging/RenderParams.h"
 #include "imaging/TargaWriter.h"
 #include "platform/CompoundFileWriter.h"
+#include "platform/FakePrintSystem.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryStore.h"
 
@@ -256,6 +259,34 @@ void PrintSeeds()
     Seed("job_file", "spool-flat", Prefixed(1, flat.FlatHeaderBytes()));
 }
 
+void ProfileSeeds()
+{
+    using namespace IccProfileFixture;
+    Seed("icc_profile", "v2-descriptions",
+         Profile("mntr", "RGB ",
+                 {{IccSignature("desc"), DescTag("Display", "Display")},
+                  {IccSignature("dmnd"), DescTag("", "Maker", true)},
+                  {IccSignature("dmdd"), TextTag("Model")},
+                  {IccSignature("cprt"), TextTag("Free")}}));
+    Seed("icc_profile", "v4-descriptions",
+         Profile("spac", "RGB ",
+                 {{IccSignature("desc"), MlucTag({{"deDE", "Farbraum"}, {"enUS", "Colour space"}})},
+                  {IccSignature("cprt"), MlucTag({{"enUS", "Free"}})}}));
+}
+
+void DeviceModeSeeds()
+{
+    const PrinterCapabilities caps = FakePrintSystem::PhotoPrinter();
+    Seed("device_mode", "default", PrintSystem::DefaultDevMode(caps).ToBytes());
+    DevMode custom = PrintSystem::DefaultDevMode(caps);
+    custom.fields = DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_ORIENTATION;
+    custom.paperWidth = 1270;
+    custom.paperLength = 1778;
+    custom.orientation = DMORIENT_LANDSCAPE;
+    custom.SetOption(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
+    Seed("device_mode", "custom-size", custom.ToBytes());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,5 +303,7 @@ int main(int argc, char** argv)
     StorageSeeds();
     PictureSeeds();
     PrintSeeds();
+    ProfileSeeds();
+    DeviceModeSeeds();
     return 0;
 }

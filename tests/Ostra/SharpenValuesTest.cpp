@@ -1,10 +1,12 @@
 #include "Ostra/Archive.h"
 #include "Ostra/ArchiveMemory.h"
 #include "Ostra/SharpenValues.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -56,3 +58,32 @@ TEST(SharpenValuesTest, RefusesOtherMarkersMajorsAndShortRecords)
 }
 
 } // namespace
+
+TEST(SharpenValuesTest, SettingsDefaultsKernelCheckAndSection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Registry registry(dir.filePath(QStringLiteral("Quillmark.reg")));
+    SharpenValues values{true, 7, 10};
+    LoadSharpenValues(registry, QStringLiteral("Print"), values);
+    EXPECT_EQ(values, (SharpenValues{false, 3, 50})) << "a section without values";
+
+    const struct
+    {
+        int kernel;
+        std::int16_t loaded;
+    } kernels[] = {{4, 3}, {7, 7}, {5, 5}, {-3, 3}, {0, 3}};
+    for (const auto& k : kernels) {
+        registry.WriteProfileInt(QStringLiteral("Sharpen\\Print"), QStringLiteral("Kernel"), k.kernel);
+        LoadSharpenValues(registry, QStringLiteral("Print"), values);
+        EXPECT_EQ(values.Kernel, k.loaded) << k.kernel;
+    }
+
+    SaveSharpenValues(registry, QStringLiteral("Print"), SharpenValues{true, 5, 80});
+    EXPECT_EQ(registry.GetProfileInt(QStringLiteral("Sharpen\\Print"), QStringLiteral("On"), -1), 1);
+    EXPECT_EQ(registry.GetProfileInt(QStringLiteral("Sharpen\\Print"), QStringLiteral("Kernel"), -1), 5);
+    EXPECT_EQ(registry.GetProfileInt(QStringLiteral("Sharpen\\Print"), QStringLiteral("Strength"), -1), 80);
+    registry.WriteProfileInt(QStringLiteral("Sharpen\\Print"), QStringLiteral("On"), 9);
+    LoadSharpenValues(registry, QStringLiteral("Print"), values);
+    EXPECT_EQ(values, (SharpenValues{true, 5, 80})) << "any non-zero value is on";
+}

@@ -185,6 +185,13 @@ TEST(Variant, Conversions)
         {"I4 to currency", Variant(LONG(2)), VT_CY, S_OK, Variant(Currency(20000))},
         {"R8 to date", Variant(1.5), VT_DATE, S_OK, Variant::FromDate(1.5)},
         {"date to text", Variant::FromDate(2.75), VT_BSTR, S_OK, Variant(QStringLiteral("1900-01-01 18:00:00"))},
+        {"UI4 to I8", Variant(DWORD(0xFFFFFFFF)), VT_I8, S_OK, Variant::FromInteger(VT_I8, 0xFFFFFFFFLL)},
+        {"I4 to INT", Variant(LONG(-7)), VT_INT, S_OK, Variant::FromInteger(VT_INT, -7)},
+        {"INT to UINT overflows", Variant::FromInteger(VT_INT, -1), VT_UINT, DISP_E_OVERFLOW, Variant()},
+        {"text to UI8", Variant(QStringLiteral("42")), VT_UI8, S_OK, Variant::FromInteger(VT_UI8, 42)},
+        {"I8 to text", Variant::FromInteger(VT_I8, -5000000000LL), VT_BSTR, S_OK, Variant(QStringLiteral("-5000000000"))},
+        {"R8 beyond I8 overflows", Variant(9.3e18), VT_I8, DISP_E_OVERFLOW, Variant()},
+        {"R8 of 2^63 overflows", Variant(9223372036854775808.0), VT_I8, DISP_E_OVERFLOW, Variant()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

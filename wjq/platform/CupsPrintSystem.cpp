@@ -134,8 +134,10 @@ bool CupsPrintSystem::Capabilities(const QString& printer, PrinterCapabilities& 
         paper.name = Text(cupsLocalizeDestMedia(http, dest.get(), info.get(), flags, &size));
         if (paper.name.isEmpty())
             paper.name = media;
-        paper.width = Tenths(size.width);
-        paper.length = Tenths(size.length);
+        // The nominal size of a named paper (A4 is 210 mm wide, not the 595 points of a PPD).
+        const pwg_media_t* nominal = pwgMediaForPWG(size.media);
+        paper.width = Tenths(nominal ? nominal->width : size.width);
+        paper.length = Tenths(nominal ? nominal->length : size.length);
         paper.left = Tenths(size.left);
         paper.top = Tenths(size.top);
         paper.right = Tenths(size.right);
@@ -144,13 +146,16 @@ bool CupsPrintSystem::Capabilities(const QString& printer, PrinterCapabilities& 
         paper.id = number > 0 ? number : 256 + out.papers.size();
         out.papers.append(paper);
     }
+    // The printer's "media-default" (cupsGetDestMediaDefault prefers the locale's size to it).
+    QString defaultMedia;
+    if (ipp_attribute_t* media = cupsFindDestDefault(http, dest.get(), info.get(), CUPS_MEDIA))
+        defaultMedia = Text(ippGetString(media, 0, nullptr));
     cups_size_t defaultSize{};
-    if (cupsGetDestMediaDefault(http, dest.get(), info.get(), flags, &defaultSize))
-    {
-        for (int i = 0; i < out.papers.size(); ++i)
-            if (out.papers.at(i).media == Text(defaultSize.media))
-                out.defaultPaper = i;
-    }
+    if (defaultMedia.isEmpty() && cupsGetDestMediaDefault(http, dest.get(), info.get(), flags, &defaultSize))
+        defaultMedia = Text(defaultSize.media);
+    for (int i = 0; i < out.papers.size(); ++i)
+        if (out.papers.at(i).media == defaultMedia)
+            out.defaultPaper = i;
     if (out.defaultPaper < 0 && !out.papers.isEmpty())
         out.defaultPaper = 0;
 

@@ -102,15 +102,21 @@ void PlugInLoader::Scan()
 
 void PlugInLoader::RegisterNamesOf(const Entry& entry) const
 {
+    // For error texts, and as the class keys that ComponentInfo reads.
     ComponentNames::RegisterClassId(entry.clsid, entry.name);
-    if (!entry.progId.isEmpty())
-    {
-        ComponentNames::RegisterProgId(entry.progId, entry.name);
-        RegKey key;
-        if (key.Create(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + entry.clsid.ToString() + QStringLiteral("\\ProgID")) ==
-            ERROR_SUCCESS)
-            key.SetString(QString(), entry.progId);
-    }
+    const QString classKey = QStringLiteral("CLSID\\") + entry.clsid.ToString();
+    RegKey key;
+    if (key.Create(HKEY_CLASSES_ROOT, classKey) == ERROR_SUCCESS)
+        key.SetString(QString(), entry.name);
+    if (entry.progId.isEmpty())
+        return;
+    ComponentNames::RegisterProgId(entry.progId, entry.name);
+    RegKey progIdOfClass;
+    if (progIdOfClass.Create(key, QStringLiteral("ProgID")) == ERROR_SUCCESS)
+        progIdOfClass.SetString(QString(), entry.progId);
+    RegKey classOfProgId;
+    if (classOfProgId.Create(HKEY_CLASSES_ROOT, entry.progId + QStringLiteral("\\CLSID")) == ERROR_SUCCESS)
+        classOfProgId.SetString(QString(), entry.clsid.ToString());
 }
 
 void PlugInLoader::RegisterNames() const
@@ -140,6 +146,9 @@ void PlugInLoader::UnregisterClass(const Guid& clsid)
         if ((*it)->entry.clsid == clsid && !(*it)->loader)
         {
             ComponentNames::Unregister(QStringLiteral("CLSID\\") + clsid.ToString());
+            RegKey classes;
+            if (classes.Open(HKEY_CLASSES_ROOT, QString()) == ERROR_SUCCESS)
+                classes.DeleteTree(QStringLiteral("CLSID\\") + clsid.ToString());
             m_classes.erase(it);
             return;
         }

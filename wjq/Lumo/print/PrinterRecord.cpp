@@ -1,5 +1,6 @@
 #include "Lumo/print/PrinterRecord.h"
 
+#include "Ostra/ProfilePaths.h"
 #include "platform/DevMode.h"
 #include "platform/MessageBox.h"
 #include "platform/PrintSystem.h"
@@ -89,7 +90,10 @@ CString PrinterRecord::GetDefaultIcmProfile() const
     PrintSystem& system = PrintSystem::Global();
     if (!system.HasPrinter(name))
         return CString();
-    return system.DeviceIcmProfile(name, m_devMode);
+    CString profile = system.DeviceIcmProfile(name, m_devMode);
+    if (profile.isEmpty() || !ProfilePathToName(profile))
+        return CString();
+    return profile;
 }
 
 void PrinterRecord::Load(const Registry& registry, const CString& section, const CString& prefix)
