@@ -271,10 +271,14 @@ TEST_F(CPrintToBitmapTest, SpoolDataIsCopiedUnchanged)
     auto empty = Page("e");
     empty->spoolData[-1] = QByteArray();
     auto missing = Page("m");
+    auto shortData = Page("c");
+    shortData->spoolData[-1] = "cut";
+    shortData->spoolLengthExtra = 10;
 
     CPrintToBitmap destination(settings, drawer);
     EXPECT_FALSE(destination.SetSpoolMode(true));
-    EXPECT_EQ(Print(destination, {page, part, empty, missing}), (QList<bool>{true, true, false, false}));
+    EXPECT_EQ(Print(destination, {page, part, empty, missing, shortData}),
+              (QList<bool>{true, true, false, false, false}));
     EXPECT_TRUE(drawer.calls.isEmpty()) << "spool pages are not drawn";
     EXPECT_EQ(Files(), Named({"<P>p^1(1).png", "<P>p^2(1).png", "<P>s(1).png"})) << "a failed copy leaves no file";
     QFile whole(Path(prefix + "s(1).png"));
@@ -284,7 +288,7 @@ TEST_F(CPrintToBitmapTest, SpoolDataIsCopiedUnchanged)
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_EQ(second.readAll(), "one");
     EXPECT_TRUE(destination.GetLastError().startsWith("Reached the end of the file.")) << "data of length 0";
-    for (const auto& p : {page, part, empty, missing})
+    for (const auto& p : {page, part, empty, missing, shortData})
         EXPECT_EQ(p->openSpool, 0) << "every opened data is closed";
 }
 
@@ -347,6 +351,24 @@ TEST(IndexLineOutputSize, RoomByPositionAndAlignment)
     EXPECT_EQ(IndexLineOutputSize(settings, true, 1, 6, 4), (OutputSize{6, 4})) << "off for job-file pages";
     EXPECT_EQ(PageRaster::Make(300, {6, 4}).width, 1800);
     EXPECT_EQ(PageRaster::Make(300, {6, 4}).height, 1200);
+}
+
+TEST_F(CPrintToBitmapTest, AWriterThatThrowsFailsThePageAndLeavesNoFile)
+{
+    FakeSnapshot snapshot;
+    snapshot.settings = settings;
+    snapshot.settings.LutTable = Variant(LONG(5)); // not a table: the writer raises
+    snapshot.makeDestination = [&] { return std::make_unique<CPrintToBitmap>(snapshot.settings, drawer); };
+    CPrintTask task(snapshot);
+    QStringList emitted;
+    QObject::connect(&task, &CPrintTask::pageError, &task, [&](auto) { emitted << "pageError"; }, Qt::DirectConnection);
+    QObject::connect(&task, &CPrintTask::printerError, &task, [&] { emitted << "printerError"; }, Qt::DirectConnection);
+    task.PrintPage(Page("one"));
+    EXPECT_FALSE(task.GetErrorText().isEmpty());
+    for (int i = 0; i < 200 && emitted.size() < 2; ++i)
+        QThread::msleep(5);
+    EXPECT_EQ(emitted, (QStringList{"pageError", "printerError"}));
+    EXPECT_TRUE(Files().isEmpty()) << "neither the file nor its temporary one";
 }
 
 TEST_F(CPrintToBitmapTest, AQueuedPageBecomesAFinishedFile)

@@ -64,6 +64,8 @@ public:
     CString spoolPrinter;
     // Spool data per part (-1 the whole page); a part without data opens nothing.
     std::map<int, QByteArray> spoolData;
+    // Added to the length that the data claims (more than it holds: a short read).
+    int spoolLengthExtra = 0;
     int openSpool = 0; // data opened and not closed yet
 
 private:
