@@ -7,6 +7,7 @@
 // to a temporary file first. --size is the resample target (default 1800x1200, a 6 x 4 inch print
 // at 300 dpi); --format the output format code (default 10, JPEG).
 
+#include "BenchPictures.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
@@ -45,24 +46,6 @@ bool Step(const char* step, double megapixels, const std::function<HRESULT()>& w
     }
     Report(step, megapixels, ns);
     return true;
-}
-
-// Smooth gradients with some grain, so encoders see something like a photograph.
-QImage Generated(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    unsigned state = 12345;
-    for (int y = 0; y < height; ++y) {
-        uchar* p = image.scanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            state = state * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(state >> 28) - 8;
-            p[0] = static_cast<uchar>(std::clamp(x * 255 / width + grain, 0, 255));
-            p[1] = static_cast<uchar>(std::clamp(y * 255 / height + grain, 0, 255));
-            p[2] = static_cast<uchar>(std::clamp(128 + static_cast<int>(100 * std::sin(x * 0.01 + y * 0.007)) + grain, 0, 255));
-        }
-    }
-    return image;
 }
 
 double Mp(const QSize& s)
@@ -108,13 +91,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (input.isEmpty()) {
         input = dir.filePath("generated.jpg");
-        Bitmap source;
-        source.AttachDib(Generated(6000, 4000));
-        source.SetResolution(300, 300);
-        if (FAILED(source.SaveFile(input, BitmapFormat::Jpeg, 0, 2))) {
-            std::fprintf(stderr, "cannot write the generated picture\n");
+        if (!WriteGeneratedJpeg(input))
             return 1;
-        }
         std::printf("input: generated 6000 x 4000 JPEG\n");
     } else {
         std::printf("input: %s\n", qPrintable(input));

@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FileDescriptor OpenExistingFileForReading(const QString& path)
+namespace {
+
+FileDescriptor OpenRegularFile(const QString& path, int access)
 {
     if (path.isEmpty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -22,7 +24,7 @@ FileDescriptor OpenExistingFileForReading(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     FileDescriptor fd;
     do
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        fd = ::open(name.constData(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         // Windows tells a missing folder from a missing file.
@@ -47,6 +49,25 @@ FileDescriptor OpenExistingFileForReading(const QString& path)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+} // namespace
+
+FileDescriptor OpenExistingFileForReading(const QString& path)
+{
+    return OpenRegularFile(path, O_RDONLY);
+}
+
+FileDescriptor OpenExistingFileForWriting(const QString& path)
+{
+    const FileDescriptor fd = OpenRegularFile(path, O_WRONLY);
+    // Emptied only once it is known to be a regular file.
+    if (fd != INVALID_FILE_DESCRIPTOR && ::ftruncate(fd, 0) != 0) {
+        SetLastErrorFromErrno();
+        ::close(fd);
+        return INVALID_FILE_DESCRIPTOR;
+    }
     return fd;
 }
 

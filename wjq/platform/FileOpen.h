@@ -16,6 +16,11 @@ constexpr FileDescriptor INVALID_FILE_DESCRIPTOR = -1;
 // that is not a regular file (a FIFO, a device) is refused without blocking: ERROR_ACCESS_DENIED.
 FileDescriptor OpenExistingFileForReading(const QString& path);
 
+// Opens an existing regular file for writing and empties it (the temporary file that an output is
+// written into before it is renamed to its name). Errors as for reading; anything that is not a
+// regular file is refused without blocking: ERROR_ACCESS_DENIED.
+FileDescriptor OpenExistingFileForWriting(const QString& path);
+
 // Closes a descriptor opened here; FALSE with the last error when it fails.
 BOOL CloseFile(FileDescriptor file);
 

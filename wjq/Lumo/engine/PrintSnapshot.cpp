@@ -1,0 +1,3 @@
+#include "Lumo/engine/PrintSnapshot.h"
+
+PrintSnapshot::~PrintSnapshot() = default;
