@@ -19,6 +19,34 @@ Variant Variant::Null()
     return v;
 }
 
+Variant Variant::FromInteger(VARTYPE type, LONGLONG value)
+{
+    Variant v;
+    switch (type) {
+    case VT_I1: v.m_int = static_cast<signed char>(value); break;
+    case VT_I2: v.m_int = static_cast<std::int16_t>(value); break;
+    case VT_I4: case VT_INT: v.m_int = static_cast<LONG>(value); break;
+    case VT_I8: case VT_UI8: v.m_int = value; break;
+    case VT_UI1: v.m_int = static_cast<BYTE>(value); break;
+    case VT_UI2: v.m_int = static_cast<WORD>(value); break;
+    case VT_UI4: case VT_UINT: v.m_int = static_cast<DWORD>(value); break;
+    default: return v;
+    }
+    v.m_type = type;
+    return v;
+}
+
+std::optional<LONGLONG> Variant::Integer() const
+{
+    switch (m_type) {
+    case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT:
+    case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8: case VT_UINT:
+        return m_int;
+    default:
+        return std::nullopt;
+    }
+}
+
 Variant Variant::FromDate(DATE value)
 {
     Variant v;
@@ -173,7 +201,8 @@ HRESULT ToInteger(const Number& n, LONGLONG min, LONGLONG max, LONGLONG& out)
         return S_OK;
     }
     const double r = std::nearbyint(n.d);
-    if (!(r >= static_cast<double>(min) && r <= static_cast<double>(max)))
+    // max + 1 is exact even where max itself is not (the largest 64-bit integer rounds up).
+    if (!(r >= static_cast<double>(min) && r < static_cast<double>(max) + 1.0))
         return DISP_E_OVERFLOW;
     out = static_cast<LONGLONG>(r);
     return S_OK;
@@ -202,6 +231,7 @@ HRESULT Variant::ChangeType(VARTYPE type, Variant& out) const
     case VT_EMPTY:
         break;
     case VT_I2: case VT_I4: case VT_I1: case VT_UI1: case VT_UI2: case VT_UI4: case VT_BOOL:
+    case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
         n.i = m_int;
         break;
     case VT_R4: case VT_R8: case VT_DATE:
@@ -272,20 +302,29 @@ HRESULT Variant::ChangeType(VARTYPE type, Variant& out) const
             out = Variant(static_cast<std::int16_t>(i));
         return hr;
     case VT_I4:
+    case VT_INT:
         if (SUCCEEDED(hr = ToInteger(n, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max(), i)))
-            out = Variant(static_cast<LONG>(i));
+            out = FromInteger(type, i);
+        return hr;
+    case VT_I8:
+        if (SUCCEEDED(hr = ToInteger(n, std::numeric_limits<LONGLONG>::min(), std::numeric_limits<LONGLONG>::max(), i)))
+            out = FromInteger(type, i);
+        return hr;
+    case VT_UI8:
+        // Kept in a signed 64-bit integer: values up to its largest.
+        if (SUCCEEDED(hr = ToInteger(n, 0, std::numeric_limits<LONGLONG>::max(), i)))
+            out = FromInteger(type, i);
         return hr;
     case VT_UI1:
     case VT_UI2:
-    case VT_UI4: {
+    case VT_UI4:
+    case VT_UINT: {
         const LONGLONG max = type == VT_UI1 ? 0xFF : type == VT_UI2 ? 0xFFFF : 0xFFFFFFFFLL;
         if (m_type == VT_BOOL)
             i = n.i & max; // true becomes all ones, as the system's conversions make it
         else if (FAILED(hr = ToInteger(n, 0, max, i)))
             return hr;
-        out = type == VT_UI1 ? Variant(static_cast<BYTE>(i))
-              : type == VT_UI2 ? Variant(static_cast<WORD>(i))
-                               : Variant(static_cast<DWORD>(i));
+        out = FromInteger(type, i);
         return S_OK;
     }
     case VT_R4: {

@@ -32,6 +32,9 @@ public:
     explicit Variant(const SafeArray& array);
 
     static Variant Null();
+    // An integer of one of the integer types (VT_I1, VT_I2, VT_I4, VT_I8, VT_INT, VT_UI1, VT_UI2,
+    // VT_UI4, VT_UI8, VT_UINT), cut to the type's width; VT_EMPTY for another type.
+    static Variant FromInteger(VARTYPE type, LONGLONG value);
     static Variant FromDate(DATE value);
     static Variant FromError(SCODE value);
 
@@ -62,6 +65,8 @@ public:
     BYTE Byte() const { return m_type == VT_UI1 ? static_cast<BYTE>(m_int) : 0; }
     WORD UInt16() const { return m_type == VT_UI2 ? static_cast<WORD>(m_int) : 0; }
     DWORD UInt32() const { return m_type == VT_UI4 ? static_cast<DWORD>(m_int) : 0; }
+    // The value of any integer type (see FromInteger); nothing for other types.
+    std::optional<LONGLONG> Integer() const;
     // The array of a VT_ARRAY variant; an invalid empty array otherwise.
     const SafeArray& Array() const;
     SafeArray& Array();
