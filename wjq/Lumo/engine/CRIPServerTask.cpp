@@ -3,6 +3,7 @@
 #include "Lumo/engine/CRIPServerTaskThread.h"
 #include "Lumo/engine/PrintSettings.h"
 #include "Lumo/engine/RIPInterface.h"
+#include "Lumo/foundation/CException.h"
 #include "Ostra/Windows1252.h"
 
 #include <new>
@@ -58,9 +59,14 @@ short CRIPServerTask::GetPrintSettings(PrintSettingsSource& settings, QByteArray
         if (FAILED(settings.BuildPrintSettings(built)))
             return RIPInterface::StatusOk;
     }
-    catch (...)
+    catch (CException* e)
     {
         // A part of a block is no block: the client gets an empty one.
+        e->Delete();
+        return RIPInterface::StatusOk;
+    }
+    catch (...)
+    {
         return RIPInterface::StatusOk;
     }
     try
