@@ -28,6 +28,7 @@
 #include "platform/CompoundFileWriter.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryStore.h"
+#include "platform/RpcOutput.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -256,6 +257,18 @@ void PrintSeeds()
     Seed("job_file", "spool-flat", Prefixed(1, flat.FlatHeaderBytes()));
 }
 
+// A client's session: liveness, connect, settings with the handle that connect gives (the first
+// handle of a fresh process), disconnect; then the same in one-byte reads.
+void RpcSeeds()
+{
+    QByteArray session = RpcOutput().WriteUInt16(0).Frame();
+    session += RpcOutput().WriteUInt16(1).WriteBytes("Studio").WriteBytes("2.1").Frame();
+    session += RpcOutput().WriteUInt16(3).WriteUInt64(1).Frame();
+    session += RpcOutput().WriteUInt16(2).WriteUInt64(1).Frame();
+    Seed("rpc_frames", "session", Prefixed(char(255), session));
+    Seed("rpc_frames", "session-bytewise", Prefixed(0, session));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,5 +285,6 @@ int main(int argc, char** argv)
     StorageSeeds();
     PictureSeeds();
     PrintSeeds();
+    RpcSeeds();
     return 0;
 }

@@ -278,9 +278,12 @@ TEST_F(RpcServerTest, StopClosesConnectionsRunsDownAndRemovesTheSocket)
     Connect(client);
     Open(client, "kept");
 
-    std::thread waiter([&] { EXPECT_EQ(server->WaitListen(), RPC_S_OK); });
-    EXPECT_EQ(server->StopListening(), RPC_S_OK);
-    waiter.join();
+    std::thread stopper([&] {
+        QThread::msleep(50); // so that the wait below has begun
+        EXPECT_EQ(server->StopListening(), RPC_S_OK);
+    });
+    EXPECT_EQ(server->WaitListen(), RPC_S_OK);
+    stopper.join();
     EXPECT_FALSE(server->IsListening());
     EXPECT_EQ(test.Rundowns(), (std::vector<RpcContextTable::Value>{1}));
     EXPECT_FALSE(QFile::exists(server->Path()));
