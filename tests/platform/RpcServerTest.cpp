@@ -17,6 +17,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -65,13 +67,6 @@ protected:
         RpcClient::Answer answer;
         EXPECT_EQ(client.Call(procedure, RpcOutput().WriteUInt64(handle), answer), RPC_S_OK);
         return answer;
-    }
-
-    template <class Predicate> static bool Eventually(Predicate done)
-    {
-        for (int i = 0; i < 500 && !done(); ++i)
-            QThread::msleep(10);
-        return done();
     }
 
     QTemporaryDir dir;
@@ -128,6 +123,30 @@ TEST_F(RpcServerTest, PipelinedRequestsAreAnsweredInOrder)
         ASSERT_EQ(client.ReceiveAnswer(answer), RPC_S_OK);
         EXPECT_EQ(answer.status, expected);
     }
+}
+
+TEST_F(RpcServerTest, AClientThatDoesNotReadGetsNoFurtherCalls)
+{
+    auto server = MakeServer();
+    ASSERT_EQ(server->Listen(), RPC_S_OK);
+    RpcClient client;
+    Connect(client);
+    QByteArray bytes;
+    constexpr int Requests = 40;
+    for (int i = 0; i < Requests; ++i)
+        bytes += RpcOutput().WriteUInt16(4).Frame();
+    ASSERT_TRUE(client.SendRaw(bytes));
+    QThread::msleep(200);
+    // The answers wait in the socket and in the one answer held for the client; the server
+    // neither runs the rest nor piles up their answers.
+    EXPECT_LE(test.bigCalls, 4);
+    for (int i = 0; i < Requests; ++i)
+    {
+        RpcClient::Answer answer;
+        ASSERT_EQ(client.ReceiveAnswer(answer), RPC_S_OK);
+        EXPECT_EQ(answer.out.ReadBytes().size(), 1 << 20);
+    }
+    EXPECT_EQ(test.bigCalls, Requests);
 }
 
 TEST_F(RpcServerTest, HandlesOfAnEndedConnectionAreRunDown)

@@ -1,11 +1,12 @@
 #pragma once
 // A small interface for the tests of the RPC layer: 0 answers 7; 1 opens a context for a text
 // (its value counts up from 1); 2 closes one (in, out); 3 reads a context and waits until the
-// test lets it go; every run-down is recorded.
+// test lets it go; 4 answers a block of 1 MiB and counts its calls; every run-down is recorded.
 
 #include "platform/Event.h"
 #include "platform/RpcInterface.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,6 +19,7 @@ struct RpcTestInterface
     std::vector<RpcContextTable::Value> rundowns;
     Event release{false, true};
     Event entered{false, true};
+    std::atomic<int> bigCalls{0};
 
     RpcTestInterface()
     {
@@ -48,6 +50,11 @@ struct RpcTestInterface
             entered.SetEvent();
             release.Wait();
             call.SetStatus(std::int16_t(context.value));
+        });
+        procedures->SetProcedure(4, [this](RpcCall& call) {
+            call.EndInput();
+            ++bigCalls;
+            call.WriteBytes(QByteArray(1 << 20, 'b'));
         });
         procedures->SetRundown([this](RpcContextTable::Value value) {
             std::lock_guard<std::mutex> hold(lock);

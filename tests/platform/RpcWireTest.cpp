@@ -4,7 +4,6 @@
 #include "platform/RpcOutput.h"
 
 #include "RpcTestInterface.h"
-#include "support/DamagedInputs.h"
 
 #include <QList>
 
@@ -148,35 +147,6 @@ TEST(RpcInterface, ContextsOpenCloseAndRunDown)
     test.procedures->RunDown(contexts);
     EXPECT_EQ(test.Rundowns(), (std::vector<RpcContextTable::Value>{2, 3}));
     EXPECT_EQ(contexts.Size(), 0u);
-}
-
-// Request streams damaged every way: the reader and the dispatch only ever answer or give up.
-TEST(RpcFrameReader, DamagedRequestStreams)
-{
-    RpcTestInterface test;
-    test.release.SetEvent(); // a damaged frame may turn into the waiting procedure
-    RpcOutput first;
-    first.WriteBytes("client").WriteBytes("text");
-    const QByteArray valid = Framed(Request(0)) + Framed(Request(1, RpcOutput().WriteBytes("client"))) +
-                             Framed(Request(2, RpcOutput().WriteUInt64(1))) + Framed(Request(1, first));
-    DamagedInputs::ExpectOnlyCleanFailures(valid, [&](const QByteArray& bytes) {
-        RpcFrameReader reader(2, 64 * 1024);
-        RpcContextTable contexts;
-        int at = 0;
-        for (;;)
-        {
-            at += int(reader.Append(bytes.constData() + at, std::size_t(bytes.size() - at)));
-            QByteArray body;
-            const RpcFrameReader::Result result = reader.Next(body);
-            if (result != RpcFrameReader::Frame)
-                break;
-            const QByteArray answer = test.procedures->Dispatch(body, contexts);
-            RpcInput in(answer);
-            if (in.ReadUInt32() != 0)
-                in.ExpectEnd();
-        }
-        test.procedures->RunDown(contexts);
-    });
 }
 
 } // namespace

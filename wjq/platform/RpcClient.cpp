@@ -162,6 +162,14 @@ DWORD RpcClient::ReceiveAnswer(Answer& answer, int timeoutMs)
     QByteArray body(int(length), Qt::Uninitialized);
     if (!ReadExact(body.data(), length, deadline, timedOut))
         return Fail(timedOut ? ERROR_TIMEOUT : RPC_S_CALL_FAILED);
+    if (!ParseAnswer(body, answer))
+        return Fail(RPC_S_CALL_FAILED);
+    return RPC_S_OK;
+}
+
+bool RpcClient::ParseAnswer(const QByteArray& body, Answer& answer)
+{
+    answer = Answer();
     try
     {
         RpcInput in(body);
@@ -171,12 +179,13 @@ DWORD RpcClient::ReceiveAnswer(Answer& answer, int timeoutMs)
         else
             in.ExpectEnd();
         answer.out = std::move(in);
+        return true;
     }
     catch (const RpcFault&)
     {
-        return Fail(RPC_S_CALL_FAILED);
+        answer = Answer();
+        return false;
     }
-    return RPC_S_OK;
 }
 
 bool RpcClient::WaitForClose(int timeoutMs)

@@ -42,6 +42,9 @@ public:
     // True when the server has closed the connection within the time (the next read sees the end).
     bool WaitForClose(int timeoutMs);
 
+    // Reads an answer body (fault, then status and out-parameters); false when it is malformed.
+    static bool ParseAnswer(const QByteArray& body, Answer& answer);
+
     // The largest answer body taken; larger answers fail the call.
     void SetMaxAnswerBody(DWORD bytes) { m_maxAnswerBody = bytes; }
 

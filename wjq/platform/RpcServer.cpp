@@ -191,10 +191,10 @@ void RpcServer::Impl::Serve()
         for (const ConnectionPtr& connection : connections)
         {
             short events = POLLRDHUP;
-            if (!connection->inCall && !connection->closeWhenSent)
-                events |= POLLIN;
             if (connection->outSent < connection->out.size())
                 events |= POLLOUT;
+            else if (!connection->inCall && !connection->closeWhenSent)
+                events |= POLLIN;
             polls.push_back({connection->fd, events, 0});
             polled.push_back(connection);
         }
@@ -253,7 +253,7 @@ void RpcServer::Impl::Accept()
 void RpcServer::Impl::Receive(const ConnectionPtr& connection)
 {
     char chunk[16384];
-    while (connection->fd >= 0 && !connection->inCall && !connection->closeWhenSent)
+    while (connection->fd >= 0 && !connection->inCall && !connection->closeWhenSent && connection->out.isEmpty())
     {
         const std::size_t room = connection->reader.Room();
         if (room == 0)
@@ -284,7 +284,9 @@ void RpcServer::Impl::Receive(const ConnectionPtr& connection)
 
 void RpcServer::Impl::StartNextCall(const ConnectionPtr& connection)
 {
-    if (connection->inCall || connection->closeWhenSent || connection->fd < 0)
+    // One answer at a time is held for a client: a client that sends without reading gets no
+    // further calls until it has taken the last answer.
+    if (connection->inCall || connection->closeWhenSent || connection->fd < 0 || !connection->out.isEmpty())
         return;
     QByteArray body;
     switch (connection->reader.Next(body))
@@ -347,10 +349,9 @@ void RpcServer::Impl::TakeFinished()
         if (connection->fd < 0)
             continue; // closed meanwhile; the serving thread ran its handles down
         connection->inCall = false;
-        connection->out.append(bytes);
-        Send(connection);
-        if (connection->fd >= 0)
-            StartNextCall(connection);
+        connection->out = std::move(bytes);
+        connection->outSent = 0;
+        Send(connection); // starts the next call once the answer is out
     }
 }
 
@@ -376,6 +377,8 @@ void RpcServer::Impl::Send(const ConnectionPtr& connection)
     connection->outSent = 0;
     if (connection->closeWhenSent)
         Close(connection);
+    else
+        StartNextCall(connection);
 }
 
 void RpcServer::Impl::Close(const ConnectionPtr& connection)

@@ -12,6 +12,8 @@
 #include <thread>
 #include <sys/stat.h>
 
+#include "support/Eventually.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -65,13 +67,6 @@ protected:
         EXPECT_EQ(client.ConnectClient(first, second, handle, status), RPC_S_OK);
         EXPECT_EQ(status, 0);
         return handle;
-    }
-
-    template <class Predicate> static bool Eventually(Predicate done)
-    {
-        for (int i = 0; i < 500 && !done(); ++i)
-            QThread::msleep(10);
-        return done();
     }
 
     QTemporaryDir dir;

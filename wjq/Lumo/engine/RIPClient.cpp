@@ -28,24 +28,42 @@ DWORD RIPClient::Alive(short& status)
     return Call(RIPInterface::Alive, RpcOutput(), answer, status);
 }
 
-DWORD RIPClient::ConnectClient(const QByteArray& first, const QByteArray& second, ULONGLONG& handle, short& status)
+DWORD RIPClient::ReadHandle(RpcInput& out, ULONGLONG& handle)
 {
-    handle = 0;
-    RpcClient::Answer answer;
-    const DWORD result = Call(RIPInterface::Connect, RpcOutput().WriteBytes(first).WriteBytes(second), answer, status);
-    if (result != RPC_S_OK)
-        return result;
     try
     {
-        handle = answer.out.ReadUInt64();
-        answer.out.ExpectEnd();
+        handle = out.ReadUInt64();
+        out.ExpectEnd();
+        return RPC_S_OK;
     }
     catch (const RpcFault&)
     {
         handle = 0;
         return RPC_X_BAD_STUB_DATA;
     }
-    return RPC_S_OK;
+}
+
+DWORD RIPClient::ReadBlock(RpcInput& out, QByteArray& block)
+{
+    try
+    {
+        block = out.ReadBytes();
+        out.ExpectEnd();
+        return RPC_S_OK;
+    }
+    catch (const RpcFault&)
+    {
+        block.clear();
+        return RPC_X_BAD_STUB_DATA;
+    }
+}
+
+DWORD RIPClient::ConnectClient(const QByteArray& first, const QByteArray& second, ULONGLONG& handle, short& status)
+{
+    handle = 0;
+    RpcClient::Answer answer;
+    const DWORD result = Call(RIPInterface::Connect, RpcOutput().WriteBytes(first).WriteBytes(second), answer, status);
+    return result != RPC_S_OK ? result : ReadHandle(answer.out, handle);
 }
 
 DWORD RIPClient::DisconnectClient(ULONGLONG& handle, short& status)
@@ -54,16 +72,11 @@ DWORD RIPClient::DisconnectClient(ULONGLONG& handle, short& status)
     const DWORD result = Call(RIPInterface::Disconnect, RpcOutput().WriteUInt64(handle), answer, status);
     if (result != RPC_S_OK)
         return result;
-    try
-    {
-        handle = answer.out.ReadUInt64();
-        answer.out.ExpectEnd();
-    }
-    catch (const RpcFault&)
-    {
-        return RPC_X_BAD_STUB_DATA;
-    }
-    return RPC_S_OK;
+    ULONGLONG returned = 0;
+    const DWORD read = ReadHandle(answer.out, returned);
+    if (read == RPC_S_OK)
+        handle = returned;
+    return read;
 }
 
 DWORD RIPClient::GetPrintSettings(ULONGLONG handle, QByteArray& block, short& status)
@@ -71,17 +84,5 @@ DWORD RIPClient::GetPrintSettings(ULONGLONG handle, QByteArray& block, short& st
     block.clear();
     RpcClient::Answer answer;
     const DWORD result = Call(RIPInterface::GetSettings, RpcOutput().WriteUInt64(handle), answer, status);
-    if (result != RPC_S_OK)
-        return result;
-    try
-    {
-        block = answer.out.ReadBytes();
-        answer.out.ExpectEnd();
-    }
-    catch (const RpcFault&)
-    {
-        block.clear();
-        return RPC_X_BAD_STUB_DATA;
-    }
-    return RPC_S_OK;
+    return result != RPC_S_OK ? result : ReadBlock(answer.out, block);
 }

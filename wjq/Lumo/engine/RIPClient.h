@@ -24,6 +24,11 @@ public:
 
     RpcClient& Rpc() { return m_rpc; }
 
+    // The out-parameters of the answers as the calls read them: RPC_S_OK, or RPC_X_BAD_STUB_DATA
+    // when they do not parse (handle 0, block empty then).
+    static DWORD ReadHandle(RpcInput& out, ULONGLONG& handle);
+    static DWORD ReadBlock(RpcInput& out, QByteArray& block);
+
 private:
     DWORD Call(WORD procedure, const RpcOutput& in, RpcClient::Answer& answer, short& status);
 
