@@ -2,6 +2,7 @@
 // one file each, into <folder>/<target>/. Run it once before fuzzing:
 //   fuzz_seeds corpus && fuzz_compound_file corpus/compound_file
 
+#include "IccProfileFixture.h"
 #include "JobFileFixture.h"
 #include "PictureFixtures.h"
 #include "PrintJobFixture.h"
@@ -14,6 +15,7 @@
 #include "Ostra/ArchiveMemory.h"
 #include "Ostra/Corrections.h"
 #include "Ostra/Guid.h"
+#include "Ostra/IccReader.h"
 #include "Ostra/MemoryStream.h"
 #include "Ostra/ObjectID.h"
 #include "imaging/Bitmap.h"
@@ -269,6 +271,21 @@ void RpcSeeds()
     Seed("rpc_frames", "session-bytewise", Prefixed(0, session));
 }
 
+void ProfileSeeds()
+{
+    using namespace IccProfileFixture;
+    Seed("icc_profile", "v2-descriptions",
+         Profile("mntr", "RGB ",
+                 {{IccSignature("desc"), DescTag("Display", "Display")},
+                  {IccSignature("dmnd"), DescTag("", "Maker", true)},
+                  {IccSignature("dmdd"), TextTag("Model")},
+                  {IccSignature("cprt"), TextTag("Free")}}));
+    Seed("icc_profile", "v4-descriptions",
+         Profile("spac", "RGB ",
+                 {{IccSignature("desc"), MlucTag({{"deDE", "Farbraum"}, {"enUS", "Colour space"}})},
+                  {IccSignature("cprt"), MlucTag({{"enUS", "Free"}})}}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -286,5 +303,6 @@ int main(int argc, char** argv)
     PictureSeeds();
     PrintSeeds();
     RpcSeeds();
+    ProfileSeeds();
     return 0;
 }

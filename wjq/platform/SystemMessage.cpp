@@ -107,6 +107,8 @@ constexpr MessageEntry kWin32Messages[] = {
     {ERROR_PRINTER_DELETED, "The specified printer has been deleted.\r\n"},
     {ERROR_INVALID_PRINTER_STATE, "The state of the printer is invalid.\r\n"},
     {ERROR_CANT_ACCESS_FILE, "The file cannot be accessed by the system.\r\n"},
+    {ERROR_INVALID_PROFILE, "The specified color profile is invalid.\r\n"},
+    {ERROR_PROFILE_NOT_FOUND, "The specified color profile was not found.\r\n"},
 };
 
 // Texts of HRESULTs outside FACILITY_WIN32, sorted by code as unsigned values.

@@ -1,6 +1,6 @@
 #include "Lumo/foundation/COleException.h"
 #include "Lumo/foundation/CMemoryException.h"
-#include "Lumo/foundation/CMyException.h"
+#include "Ostra/CMyException.h"
 #include "Lumo/foundation/CNotSupportedException.h"
 #include "Lumo/foundation/CaughtException.h"
 #include "Lumo/foundation/ErrorTexts.h"

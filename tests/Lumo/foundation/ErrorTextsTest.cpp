@@ -1,5 +1,5 @@
 #include "Lumo/foundation/CMemoryException.h"
-#include "Lumo/foundation/CMyException.h"
+#include "Ostra/CMyException.h"
 #include "Lumo/foundation/ErrorBoxes.h"
 #include "Lumo/foundation/ErrorTexts.h"
 #include "Ostra/ComError.h"

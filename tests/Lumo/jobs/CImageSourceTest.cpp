@@ -1,4 +1,6 @@
+#include "Lumo/colour/ImageSourceSpace.h"
 #include "Lumo/jobs/CImageSource.h"
+#include "imaging/Image.h"
 
 #include "platform/Storage.h"
 #include "support/JobFileFixture.h"
@@ -429,6 +431,23 @@ TEST(ImageSource, ColorSpaceTable)
     char buffer[4];
     EXPECT_EQ(source.GetRipData(buffer, 4), 0);
     EXPECT_EQ(source.GetRipData2(nullptr, 0), 0);
+}
+
+TEST(ImageSource, JobImagesTakeTheirSpaceFromTheTable)
+{
+    auto source = std::make_shared<CImageSource>("/x/job.zqm");
+    auto table = std::make_unique<ColorSpaceTable>();
+    (*table)[0] = ColorSpaceEntry{3, {}};
+    (*table)[7] = ColorSpaceEntry{-1, {}};
+    source->SetColorSpaceTable(std::move(table));
+    ImageSourceSpace spaces(source);
+    auto image = Image::Create();
+    ASSERT_EQ(image->SetProperty(source->GetIcmPropertyName(), Variant(LONG(7))), S_OK);
+    EXPECT_EQ(spaces.GetImageColorSpace(CColorManagement::Settings(), image.get()), nullptr);
+    ASSERT_EQ(image->SetProperty(source->GetIcmPropertyName(), Variant(LONG(2))), S_OK);
+    const ColorSpacePtr space = spaces.GetImageColorSpace(CColorManagement::Settings(), image.get());
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->GetData().index, 3);
 }
 
 TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)

@@ -1,7 +1,7 @@
 #include "Lumo/foundation/CaughtException.h"
 
 #include "Lumo/foundation/CException.h"
-#include "Lumo/foundation/CMyException.h"
+#include "Ostra/CMyException.h"
 #include "Lumo/foundation/COleException.h"
 #include "Lumo/foundation/ErrorTexts.h"
 #include "Ostra/ErrorInfo.h"

@@ -1,7 +1,7 @@
 #include "Lumo/foundation/ErrorTexts.h"
 
 #include "Lumo/foundation/CException.h"
-#include "Lumo/foundation/CMyException.h"
+#include "Ostra/CMyException.h"
 #include "Lumo/foundation/PathHelpers.h"
 #include "Ostra/ComError.h"
 #include "Ostra/ComponentNames.h"

@@ -10,7 +10,7 @@
 // the holders of each path, and a file is acted on only by the last of them.
 
 #include "Lumo/jobs/CRIPSpoolSource.h"
-#include "Lumo/jobs/ColorSpaceEntry.h"
+#include "Lumo/colour/IcmSourceTable.h"
 #include "Ostra/Guid.h"
 #include "platform/WinTypes.h"
 #include "platform/CriticalSection.h"
@@ -26,7 +26,7 @@
 class JobHeader;
 class Storage;
 
-class CImageSource : public CRIPSpoolSource
+class CImageSource : public CRIPSpoolSource, public IcmSourceTable
 {
 public:
     enum Action : std::int32_t
@@ -127,9 +127,9 @@ public:
     void SetColorSpaceTable(std::unique_ptr<ColorSpaceTable> table);
     bool HasColorSpaceTable() const { return m_colorSpaces != nullptr; }
     // "_Ostra_IcmTransform" when the source has a colour-space table, else empty.
-    CString GetIcmPropertyName() const;
+    CString GetIcmPropertyName() const override;
     // The table's entry for key, or null when there is no table or no such key.
-    const ColorSpaceEntry* FindColorSpaceEntry(int key) const;
+    const ColorSpaceEntry* FindColorSpaceEntry(int key) const override;
 
     // Order of two sources for the sort modes above (any other mode: by name); reverse negates.
     static int CompareSources(const CImageSource& a, const CImageSource& b, int mode, bool numeric, bool reverse);

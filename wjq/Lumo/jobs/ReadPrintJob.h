@@ -1,7 +1,7 @@
 #pragma once
 // The reader of print jobs ("<print>" compound files of schema majors 1 to 4).
 
-#include "Lumo/jobs/ColorSpaceEntry.h"
+#include "Lumo/colour/ColorSpaceEntry.h"
 #include "Lumo/jobs/JobFileContents.h"
 #include "platform/WinTypes.h"
 

@@ -1,5 +1,5 @@
 #include "Lumo/print/CPacks.h"
-#include "Lumo/foundation/CMyException.h"
+#include "Ostra/CMyException.h"
 #include "Lumo/print/CopyOnWrite.h"
 #include "Ostra/ArchiveMemory.h"
 #include "Ostra/ComError.h"

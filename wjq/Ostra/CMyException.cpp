@@ -1,6 +1,6 @@
-#include "Lumo/foundation/CMyException.h"
+#include "Ostra/CMyException.h"
 
-#include "Lumo/foundation/ErrorTexts.h"
+#include "platform/SystemMessage.h"
 
 #include <cstring>
 
@@ -30,7 +30,12 @@ const char* sourceName(const char* file)
 CMyException::CMyException(HRESULT hr, const char* message, const char* file, int line) : m_hr(hr)
 {
     QByteArray text;
-    if (isInterfaceOwnCode(hr) || !FormatWin32Error(text, static_cast<DWORD>(hr), nullptr))
+    if (!isInterfaceOwnCode(hr) && LookupSystemMessage(static_cast<DWORD>(hr), text))
+    {
+        while (text.endsWith('\r') || text.endsWith('\n'))
+            text.chop(1);
+    }
+    else
     {
         text = message ? QByteArray(message) : QByteArray();
         if (text.isEmpty())
