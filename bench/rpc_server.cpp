@@ -88,13 +88,15 @@ int main(int argc, char** argv)
     edited.ToWhat = 1;
     edited.IcmProfileBitmap = QStringLiteral("printer.icc");
     edited.FilenamePathBitmap = QStringLiteral("/srv/prints");
-    PrintSettingsColour colour;
-    colour.Enabled = true;
+    CColorManagement colour;
+    CColorManagement::Settings on;
+    on.Enabled = true;
+    colour.SetSettings(std::make_shared<const CColorManagement::Settings>(on));
 
     PlugInLoader loader{QStringList()};
     Registry registry(dir.filePath(QStringLiteral("bench.reg")));
     PrintSettingsServices services{loader, registry, [&](const CString& name) { return dir.filePath(name); }};
-    auto source = std::make_shared<ConfiguredPrintSettings>(edited, [&] { return colour; }, services);
+    auto source = std::make_shared<ConfiguredPrintSettings>(edited, colour, services);
 
     PrintSettings sample;
     source->BuildPrintSettings(sample);

@@ -119,7 +119,7 @@ protected:
                              [this]() -> IUnknown* { return static_cast<IPrinterPlugIn*>(new FakePlugIn(plugIn)); });
     }
 
-    QByteArray Write(const PrintConfig& config, const PrintSettingsColour& colour)
+    QByteArray Write(const PrintConfig& config, const CColorManagement::Settings& colour)
     {
         PrintSettings block;
         WritePrintSettings(block, config, colour, services);
@@ -127,7 +127,7 @@ protected:
     }
 
     // Raises? Then the HRESULT of the OLE exception; S_OK when the block was written.
-    HRESULT WriteResult(const PrintConfig& config, const PrintSettingsColour& colour)
+    HRESULT WriteResult(const PrintConfig& config, const CColorManagement::Settings& colour)
     {
         try
         {
@@ -173,9 +173,9 @@ protected:
         return config;
     }
 
-    static PrintSettingsColour ColourOn()
+    static CColorManagement::Settings ColourOn()
     {
-        PrintSettingsColour colour;
+        CColorManagement::Settings colour;
         colour.Enabled = true;
         colour.Intent = 0;
         colour.BitmapSpace = 1;
@@ -213,10 +213,10 @@ TEST_F(PrintSettingsBlockTest, PrinterWithColourManagementOff)
     expected.u8(2).u8(config.SendSeparatePages).u8(5).u8(0).u8(config.IndexLineOnBitmap).u8(config.IndexLineOnScript)
         .u8(3).u8(config.ToFile).str("/srv/print").str(config.FilenamePre).u8(2).str(config.FilenamePost)
         .str(config.FilenameExt).str(config.LUT);
-    EXPECT_EQ(Write(config, PrintSettingsColour()), expected.bytes);
+    EXPECT_EQ(Write(config, CColorManagement::Settings()), expected.bytes);
 
     config.Printer.ClearDevMode();
-    const QByteArray withoutMode = Write(config, PrintSettingsColour());
+    const QByteArray withoutMode = Write(config, CColorManagement::Settings());
     EXPECT_EQ(withoutMode.mid(1 + 4 + 1 + 15, 4), LittleEndianBytes().u32(0).bytes);
 }
 
@@ -241,7 +241,7 @@ TEST_F(PrintSettingsBlockTest, ProfilesTravelWhole)
 {
     const QByteArray source("source-profile-bytes\0\x01\x02", 23);
     const QByteArray output("output profile");
-    PrintSettingsColour colour = ColourOn();
+    CColorManagement::Settings colour = ColourOn();
     colour.SoftProofing = true;
     colour.Intent = 3;
     colour.BitmapSpace = -2;
@@ -268,6 +268,26 @@ TEST_F(PrintSettingsBlockTest, ProfilesTravelWhole)
     EXPECT_EQ(WriteResult(config, colour), S_OK);
 }
 
+TEST_F(PrintSettingsBlockTest, OutputProfileNamesLeadToTheUsersColourFolder)
+{
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+    QDir(dir.path()).mkpath("icc");
+    WriteFile("icc/mine.icc", "my profile");
+    services.resolveProfile = nullptr; // the colour folders
+    PrintConfig config = BitmapConfig();
+    config.IcmProfileBitmap = "mine.icc";
+    const QByteArray block = Write(config, ColourOn());
+    EXPECT_TRUE(block.contains(LittleEndianBytes().u32(10).raw("my profile").bytes));
+    config.IcmProfileBitmap = "C:\\Profiles\\mine.icc";
+    EXPECT_EQ(WriteResult(config, ColourOn()), HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
+    if (hadData)
+        qputenv("XDG_DATA_HOME", oldData);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
 TEST_F(PrintSettingsBlockTest, PlugInOutput)
 {
     PrintConfig config;
@@ -279,7 +299,7 @@ TEST_F(PrintSettingsBlockTest, PlugInOutput)
     expected.u32(2454730).u8(0).u8(2).str("Fake Plug-in");
     expected.u16(600).u16(75).u16(3).u8(0).f32(2.5f).u8(0x11).u16(5).u16(80);
     Tail(expected, config, QString());
-    EXPECT_EQ(Write(config, PrintSettingsColour()), expected.bytes);
+    EXPECT_EQ(Write(config, CColorManagement::Settings()), expected.bytes);
 
     struct Case
     {
@@ -292,7 +312,7 @@ TEST_F(PrintSettingsBlockTest, PlugInOutput)
     for (const Case& c : cases)
     {
         plugIn.rotation = PlugInRotation{1.0f, c.mode, 1, c.direction};
-        const QByteArray bytes = Write(config, PrintSettingsColour());
+        const QByteArray bytes = Write(config, CColorManagement::Settings());
         EXPECT_EQ(BYTE(bytes.at(4 + 1 + 1 + 13 + 6 + 1 + 4)), c.flags) << c.name;
     }
 
@@ -302,12 +322,12 @@ TEST_F(PrintSettingsBlockTest, PlugInOutput)
     LittleEndianBytes bare;
     bare.u32(2452674).u8(0).u8(2).str("Fake Plug-in").u16(600).u16(75).u16(3).u8(0).f32(0).u8(255);
     Tail(bare, config, QString());
-    EXPECT_EQ(Write(config, PrintSettingsColour()), bare.bytes);
+    EXPECT_EQ(Write(config, CColorManagement::Settings()), bare.bytes);
 
     // A plug-in whose sharpening cannot be asked is not sharpened.
     plugIn.hasSettings = true;
     plugIn.sharpenResult = E_FAIL;
-    EXPECT_EQ(Write(config, PrintSettingsColour()).left(4), LittleEndianBytes().u32(2452674).bytes);
+    EXPECT_EQ(Write(config, CColorManagement::Settings()).left(4), LittleEndianBytes().u32(2452674).bytes);
 }
 
 TEST_F(PrintSettingsBlockTest, PlugInFailuresFailTheBlock)
@@ -316,9 +336,9 @@ TEST_F(PrintSettingsBlockTest, PlugInFailuresFailTheBlock)
     config.ToWhat = 2;
     config.PlugIn = ComponentInfo(kFakeClass);
     plugIn.formatResult = HRESULT(0x80040201);
-    EXPECT_EQ(WriteResult(config, PrintSettingsColour()), HRESULT(0x80040201));
+    EXPECT_EQ(WriteResult(config, CColorManagement::Settings()), HRESULT(0x80040201));
     config.PlugIn = ComponentInfo(Guid{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}});
-    EXPECT_EQ(WriteResult(config, PrintSettingsColour()), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(WriteResult(config, CColorManagement::Settings()), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(PrintSettingsBlockTest, Codes)
@@ -350,14 +370,14 @@ TEST_F(PrintSettingsBlockTest, Codes)
     {
         config.PickBestSize = p.pick;
         config.UseCustomSizesOnly = p.customOnly;
-        EXPECT_EQ(BYTE(Write(config, PrintSettingsColour()).at(tail)), p.code) << p.pick;
+        EXPECT_EQ(BYTE(Write(config, CColorManagement::Settings()).at(tail)), p.code) << p.pick;
     }
     for (const auto& [use, code] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}, std::pair{-1, 0}})
     {
         config.FilenameUse = use;
-        EXPECT_EQ(BYTE(Write(config, PrintSettingsColour()).at(tail + 8 + 1 + 1)), code) << use;
+        EXPECT_EQ(BYTE(Write(config, CColorManagement::Settings()).at(tail + 8 + 1 + 1)), code) << use;
     }
-    PrintSettingsColour colour = ColourOn();
+    CColorManagement::Settings colour = ColourOn();
     for (const auto& [intent, code] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{3, 4}, std::pair{4, 0}, std::pair{-1, 0}})
     {
         colour.Intent = intent;
@@ -389,8 +409,10 @@ TEST_F(PrintSettingsBlockTest, ReadFileBytes)
 TEST_F(PrintSettingsBlockTest, ClientsFetchTheEditedConfiguration)
 {
     PrintConfig edited = BitmapConfig();
-    PrintSettingsColour colour = ColourOn();
-    auto source = std::make_shared<ConfiguredPrintSettings>(edited, [&] { return colour; }, services);
+    CColorManagement::Settings colour = ColourOn();
+    CColorManagement management;
+    management.SetSettings(std::make_shared<const CColorManagement::Settings>(colour));
+    auto source = std::make_shared<ConfiguredPrintSettings>(edited, management, services);
     ClientConnections connections;
     RpcServer::Options options;
     options.directory = dir.path();
@@ -416,6 +438,7 @@ TEST_F(PrintSettingsBlockTest, ClientsFetchTheEditedConfiguration)
     // An unreadable profile: status 0, an empty block.
     colour.BitmapSpace = -2;
     colour.BitmapSpaceIccFile = dir.filePath("missing.icc");
+    management.SetSettings(std::make_shared<const CColorManagement::Settings>(colour));
     ASSERT_EQ(client.GetPrintSettings(handle, block, status), RPC_S_OK);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(block.isEmpty());

@@ -9,6 +9,7 @@
 #include "Lumo/print/IPrinterPlugIn.h"
 #include "Lumo/print/PlugInLoader.h"
 #include "Lumo/print/PrintConfig.h"
+#include "Ostra/ProfilePaths.h"
 #include "platform/FileOpen.h"
 #include "platform/Win32Error.h"
 
@@ -217,7 +218,15 @@ QByteArray ReadFileBytes(const CString& path)
     }
 }
 
-void WritePrintSettings(PrintSettings& block, const PrintConfig& config, const PrintSettingsColour& colour,
+CString ResolveProfileName(const CString& name)
+{
+    CString path = name;
+    if (!ProfileNameToPath(path))
+        RaiseOle(HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
+    return path;
+}
+
+void WritePrintSettings(PrintSettings& block, const PrintConfig& config, const CColorManagement::Settings& colour,
                         PrintSettingsServices& services)
 {
     block.SetSize(0);
@@ -252,7 +261,11 @@ void WritePrintSettings(PrintSettings& block, const PrintConfig& config, const P
     if (mode != 0)
     {
         const CString profile = config.GetOutputIcmProfile();
-        WriteBytes(block, profile.isEmpty() ? QByteArray() : ReadFileBytes(services.resolveProfile(profile)));
+        if (profile.isEmpty())
+            WriteBytes(block, QByteArray());
+        else
+            WriteBytes(block, ReadFileBytes(services.resolveProfile ? services.resolveProfile(profile)
+                                                                    : ResolveProfileName(profile)));
     }
     // 10 to 23
     block.WriteByte(PaperCode(config));

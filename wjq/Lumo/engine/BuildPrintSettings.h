@@ -3,7 +3,7 @@
 // archive's primitives, field by field in the order of the table in docs/formats.md. Clients
 // parse it, so its order, widths and codes never change.
 
-#include "Lumo/engine/PrintSettingsColour.h"
+#include "Lumo/colour/CColorManagement.h"
 #include "platform/WinTypes.h"
 
 #include <QByteArray>
@@ -21,14 +21,19 @@ struct PrintSettingsServices
     PlugInLoader& plugIns;
     Registry& registry;
     // The full path of a profile named in the configuration (relative to the colour folders, or
-    // a full path); an empty name stays empty.
+    // a full path). Empty: ResolveProfileName.
     std::function<CString(const CString&)> resolveProfile;
 };
+
+// The file of a profile name: a full path as it is, a name relative to the colour folders (the
+// user's first). Raises a COleException* of HRESULT_FROM_WIN32(ERROR_INVALID_NAME) for a name that
+// names no file here.
+CString ResolveProfileName(const CString& name);
 
 // Empties the block, then writes fields 1 to 23 from the copies. Raises a COleException* (thrown
 // with new) when a profile file cannot be read or the plug-in cannot be made or fails a call, an
 // Archive::Exception when the block cannot grow; the block holds what was written up to there.
-void WritePrintSettings(PrintSettings& block, const PrintConfig& config, const PrintSettingsColour& colour,
+void WritePrintSettings(PrintSettings& block, const PrintConfig& config, const CColorManagement::Settings& colour,
                         PrintSettingsServices& services);
 
 // The whole file, read from start to end; an empty path gives no bytes. Failures raise a
