@@ -37,6 +37,7 @@
 #include "platform/IcmColorSpace.h"
 #include "platform/RegistryFile.h"
 #include "platform/RegistryStore.h"
+#include "platform/RpcOutput.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -287,6 +288,18 @@ void SettingsSeeds()
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         Seed("settings_groups", "saved", file.readAll());
+// A client's session: liveness, connect, settings with the handle that connect gives (the first
+// handle of a fresh process), disconnect; then the same in one-byte reads.
+void RpcSeeds()
+{
+    QByteArray session = RpcOutput().WriteUInt16(0).Frame();
+    session += RpcOutput().WriteUInt16(1).WriteBytes("Studio").WriteBytes("2.1").Frame();
+    session += RpcOutput().WriteUInt16(3).WriteUInt64(1).Frame();
+    session += RpcOutput().WriteUInt16(2).WriteUInt64(1).Frame();
+    Seed("rpc_frames", "session", Prefixed(char(255), session));
+    Seed("rpc_frames", "session-bytewise", Prefixed(0, session));
+}
+
 void ProfileSeeds()
 {
     using namespace IccProfileFixture;
@@ -340,6 +353,7 @@ int main(int argc, char** argv)
     PictureSeeds();
     PrintSeeds();
     SettingsSeeds();
+    RpcSeeds();
     ProfileSeeds();
     DeviceModeSeeds();
     return 0;

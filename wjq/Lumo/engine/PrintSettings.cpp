@@ -1,0 +1,3 @@
+#include "Lumo/engine/PrintSettings.h"
+
+PrintSettings::~PrintSettings() = default;
