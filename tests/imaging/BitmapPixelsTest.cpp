@@ -3,6 +3,8 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/LutTable.h"
+#include "imaging/LutTableVariant.h"
+#include "imaging/ParallelRows.h"
 #include "support/PictureFixtures.h"
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -148,7 +151,10 @@ TEST(BitmapTable, ChannelLayouts)
         // Each colour through its curve, then through the master curve.
         {"master then colours", Table(256, 4, [](int e, int c) { return c == 0 ? 255 - e : std::min(255, e + c); }),
          qRgb(255 - 11, 255 - 102, 255 - 203)},
-        {"two entries", Table(2, 1, [](int e, int) { return e ? 0 : 255; }), qRgb(255, 255, 0)},
+        // Levels between two entries lie on the line between their values.
+        {"two entries", Table(2, 1, [](int e, int) { return e ? 0 : 255; }), qRgb(245, 155, 55)},
+        {"seventeen entries", Table(17, 3, [](int e, int c) { return c == 0 ? e * 15 : c == 1 ? 255 - e * 15 : 128; }),
+         qRgb(9, 161, 128)},
     };
     for (const Case& c : cases) {
         Bitmap b;
@@ -156,6 +162,19 @@ TEST(BitmapTable, ChannelLayouts)
         ASSERT_EQ(b.ApplyTable(c.table), S_OK) << c.name;
         EXPECT_EQ(b.Picture().pixel(0, 0), c.expected) << c.name;
     }
+}
+
+TEST(BitmapTable, TheBitmapIsATableTarget)
+{
+    Bitmap b;
+    With(b, FromRows(1, 1, {qRgb(10, 100, 200)}));
+    LutTarget* target = &b;
+    ASSERT_EQ(target->ApplyLutTable(Variant()), S_OK);
+    EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(10, 100, 200));
+    ASSERT_EQ(target->ApplyLutTable(LutTableVariant::FromTable(Table(256, 1, [](int e, int) { return 255 - e; }))), S_OK);
+    EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(245, 155, 55));
+    EXPECT_EQ(target->ApplyLutTable(Variant(LONG(3))), E_INVALIDARG);
+    EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(245, 155, 55));
 }
 
 TEST(BitmapTable, EmptyAndBadTables)
@@ -290,10 +309,31 @@ TEST(BitmapObject, AttachCopyPrepare)
     EXPECT_EQ(copy.Size(), QSize(4, 6));
     EXPECT_EQ(copy.CopyFrom(copy), E_POINTER);
 
+    // Preparing readies the object and keeps what it holds.
     ASSERT_EQ(b.Prepare(0), S_OK);
-    EXPECT_TRUE(b.IsEmpty());
+    EXPECT_FALSE(b.IsEmpty());
     EXPECT_EQ(b.Width(&w), S_OK);
-    EXPECT_EQ(w, 0);
-    EXPECT_EQ(b.ResolutionX(), 0);
+    EXPECT_EQ(w, 6);
+    EXPECT_NEAR(b.ResolutionX(), 300, 0.01);
+}
+} // namespace
+
+namespace
+{
+TEST(ParallelRows, AThrowingBandFailsThePassAndTheOthersStillFinish)
+{
+    const int rows = 4096;
+    std::vector<std::atomic<int>> done(rows);
+    const bool ok = ParallelRows(rows, 1 << 20, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            if (y == 2000)
+                throw std::bad_alloc();
+            done[static_cast<size_t>(y)] = 1;
+        }
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(done[0], 1);
+    EXPECT_EQ(done[rows - 1], 1);
+    EXPECT_TRUE(ParallelRows(rows, 1 << 20, [](int, int) {}));
 }
 } // namespace

@@ -1,12 +1,17 @@
 #pragma once
 // The bitmap object: one 24-bit RGB picture in memory with its resolution, loaded from files or
 // streams, resampled, turned, corrected by tables, sharpened, drawn into device contexts and
-// written as files. Every operation answers an HRESULT; a failed operation leaves the picture as
-// it was, except a failed load, which leaves the object empty.
+// written as files. Every operation answers an HRESULT and lets no exception out (a failed
+// allocation is E_OUTOFMEMORY, any other failure inside E_FAIL); a failed operation leaves the
+// picture as it was, except a failed load, which leaves the object empty.
+//
+// Pictures are held upright: a file whose camera recorded an orientation (Exif) loads turned as
+// that orientation says, at the size the file information reports.
 //
 // Loading reads through a counting device, so progress events follow the bytes the decoder takes
 // and a listener can stop a decode part-way.
 
+#include "imaging/LutTarget.h"
 #include "platform/IStream.h"
 #include "platform/WinTypes.h"
 
@@ -21,11 +26,11 @@ class DeviceContext;
 class BitmapEvents;
 struct LutTable;
 
-class Bitmap
+class Bitmap : public LutTarget
 {
 public:
     Bitmap();
-    ~Bitmap();
+    ~Bitmap() override;
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
@@ -33,7 +38,9 @@ public:
     HRESULT Width(int* width) const;
     HRESULT Height(int* height) const;
 
-    // Empties the object: no picture, resolution none, no progress steps, no decode size.
+    // Readies the object for use: forgets the settings meant for one load (progress steps and
+    // their user pointer, the decode size) and the last error. The picture and its resolution
+    // stay, so an item handed out loaded (an image-list preview) is still loaded afterwards.
     HRESULT Prepare(int reserved = 0);
 
     // Takes over a picture made by the caller, which must be 24-bit RGB (QImage::Format_RGB888);
@@ -89,9 +96,14 @@ public:
     // box blur. Kernels are made odd and kept within 3..15; strength within 0..1000.
     HRESULT Sharpen(int kernel, int strength);
 
-    // Maps every pixel through a look-up table (LutTable.h). An empty table changes nothing.
-    // E_INVALIDARG for a channel count other than 1, 3 or 4, fewer than 2 entries, or too few bytes.
+    // Maps every pixel through a look-up table (LutTable.h); a level that falls between two
+    // entries of a table of other than 256 entries takes the value between theirs. An empty table
+    // changes nothing. E_INVALIDARG for a channel count other than 1, 3 or 4, fewer than 2
+    // entries, or too few bytes; E_UNEXPECTED when empty.
     HRESULT ApplyTable(const LutTable& table);
+    // The table target: the table as a VARIANT (LutTableVariant.h), applied to the pixels at
+    // once; VT_EMPTY changes nothing.
+    HRESULT ApplyLutTable(const Variant& table) override;
 
     // The stream form of a bitmap inside job files (the "@Bitmaps" storage): see docs/formats.md.
     // LoadPersisted reads one written by SavePersisted, from the stream's position.
