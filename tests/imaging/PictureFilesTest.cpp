@@ -413,8 +413,9 @@ TEST_F(PictureFiles, TheSizeLimitHoldsForWhatTheDecoderAllocates)
         const HRESULT hr = bitmap.LoadFile(path, 24);
         EXPECT_TRUE(hr == E_OUTOFMEMORY || hr == E_FAIL) << std::hex << hr;
         EXPECT_TRUE(bitmap.IsEmpty());
-        if (DamagedInputs::AllocationWatch::Available())
+        if (DamagedInputs::AllocationWatch::Available()) {
             EXPECT_LT(watch.Largest(), std::size_t(64) << 20);
+        }
     }
 }
 } // namespace

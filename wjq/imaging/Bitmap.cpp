@@ -3,7 +3,7 @@
 #include "imaging/BitmapEvents.h"
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
-#include "imaging/JpegScan.h"
+#include "imaging/JpegDecoder.h"
 #include "imaging/LutTable.h"
 #include "imaging/LutTableVariant.h"
 #include "imaging/PictureOps.h"
@@ -127,6 +127,7 @@ struct Bitmap::Impl
     void* user = nullptr;
     BitmapEvents* sink = nullptr;
     QSize decodeSize;
+    QSize neededSize;
     mutable QString error;
 
     HRESULT Fail(HRESULT hr, const QString& text) const
@@ -163,10 +164,14 @@ HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int 
     const int orientation = info.Orientation(index);
     const bool swaps = PictureOps::SwapsSides(orientation);
     const QSize seen = info.StoredSizes().value(index, info.Size());
-    const QSize wantedSeen = decodeSize.isValid() && !decodeSize.isEmpty() ? decodeSize : seen;
+    const bool exact = decodeSize.isValid() && !decodeSize.isEmpty();
+    const QSize wantedSeen = exact ? decodeSize : seen;
+    const QSize neededSeen = exact ? decodeSize : neededSize;
     const QSize stored = swaps ? seen.transposed() : seen;
     const QSize wanted = swaps ? wantedSeen.transposed() : wantedSeen;
+    const QSize needed = swaps ? neededSeen.transposed() : neededSeen;
     decodeSize = QSize();
+    neededSize = QSize();
     const int eventSteps = steps;
     void* const eventUser = user;
     steps = 0;
@@ -180,49 +185,53 @@ HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int 
     ProgressDevice progress(&device, sink, eventSteps, eventUser);
     QImage image;
     HRESULT hr = Guarded(error, [&]() -> HRESULT {
-        if (info.FormatCode() == BitmapFormat::Targa) {
-            const HRESULT decoded = TargaReader::Decode(progress, MaxPixels, image);
+        HRESULT decoded = S_OK;
+        if (IsJpeg(info.FormatCode())) {
+            QString why;
+            decoded = JpegDecoder::Decode(progress, needed, MaxPixels, image, why);
+            if (progress.Aborted())
+                return Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
+            if (FAILED(decoded))
+                return Fail(decoded, why);
+        } else if (info.FormatCode() == BitmapFormat::Targa) {
+            decoded = TargaReader::Decode(progress, MaxPixels, image);
             if (progress.Aborted())
                 return Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
             if (FAILED(decoded))
                 return Fail(decoded, decoded == E_OUTOFMEMORY ? QStringLiteral("The picture is too large.")
                                                               : QStringLiteral("The picture is damaged."));
-            if (!progress.Finish())
-                return Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
-            if (image.size() != wanted) {
-                image = PictureOps::Resample(image, wanted.width(), wanted.height());
-                if (image.isNull())
-                    return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
-            }
-            return S_OK;
+        } else {
+            QImageReader reader(&progress, BitmapFormat::QtReaderName(info.FormatCode()));
+            reader.setAutoTransform(false);
+            if (index > 0 && !reader.jumpToImage(index))
+                return Fail(E_FAIL, QStringLiteral("The stored picture cannot be found."));
+            // The reader's own idea of the size is what it will allocate: it must keep to the
+            // limit too, whatever the header read above made of the file.
+            const QSize own = reader.size();
+            if (own.isValid() && static_cast<qint64>(own.width()) * own.height() > MaxPixels)
+                return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+            if (own.isValid() &&
+                static_cast<qint64>(own.width()) * own.height() > static_cast<qint64>(stored.width()) * stored.height())
+                return Fail(E_FAIL, QStringLiteral("The picture is larger than its header states."));
+            if (!reader.read(&image) || image.isNull())
+                return progress.Aborted() ? Fail(E_ABORT, QStringLiteral("Loading was cancelled."))
+                                          : Fail(E_FAIL, QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
         }
-        QImageReader reader(&progress, BitmapFormat::QtReaderName(info.FormatCode()));
-        reader.setAutoTransform(false);
-        if (index > 0 && !reader.jumpToImage(index))
-            return Fail(E_FAIL, QStringLiteral("The stored picture cannot be found."));
-        // The reader's own idea of the size is what it will allocate: it must keep to the limit
-        // too, whatever the header read above made of the file.
-        const QSize own = reader.size();
-        if (own.isValid() && static_cast<qint64>(own.width()) * own.height() > MaxPixels)
-            return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
-        if (own.isValid() && static_cast<qint64>(own.width()) * own.height() > static_cast<qint64>(stored.width()) * stored.height())
-            return Fail(E_FAIL, QStringLiteral("The picture is larger than its header states."));
-        if (wanted != stored)
-            reader.setScaledSize(wanted);
-        if (!reader.read(&image) || image.isNull())
-            return progress.Aborted() ? Fail(E_ABORT, QStringLiteral("Loading was cancelled."))
-                                      : Fail(E_FAIL, QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
-        if (IsJpeg(info.FormatCode()) && !JpegScan::IsComplete(device))
-            return Fail(E_FAIL, QStringLiteral("The picture is cut off."));
         if (!progress.Finish())
             return Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
+        image = PictureOps::ToRgb888(std::move(image));
+        if (image.isNull())
+            return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+        // A preview's exact size comes from our own filter, after the decoder's reduced scale.
+        if (exact && image.size() != wanted) {
+            image = PictureOps::Resample(image, wanted.width(), wanted.height());
+            if (image.isNull())
+                return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+        }
         return S_OK;
     });
-    if (SUCCEEDED(hr)) {
-        image = PictureOps::ToRgb888(std::move(image));
-        if (image.isNull() || !PictureOps::Orient(image, orientation))
-            hr = Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
-    }
+    if (SUCCEEDED(hr) && !PictureOps::Orient(image, orientation))
+        hr = Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
     if (SUCCEEDED(hr)) {
         picture = std::move(image);
         dpiX = info.DpiX();
@@ -295,6 +304,7 @@ HRESULT Bitmap::Prepare(int)
     d->steps = 0;
     d->user = nullptr;
     d->decodeSize = QSize();
+    d->neededSize = QSize();
     d->error.clear();
     return S_OK;
 }
@@ -653,6 +663,11 @@ void Bitmap::SetEventSink(BitmapEvents* sink)
 void Bitmap::SetDecodeSize(const QSize& size)
 {
     d->decodeSize = size;
+}
+
+void Bitmap::SetNeededSize(const QSize& size)
+{
+    d->neededSize = size;
 }
 
 bool Bitmap::IsEmpty() const

@@ -39,7 +39,7 @@ public:
     HRESULT Height(int* height) const;
 
     // Readies the object for use: forgets the settings meant for one load (progress steps and
-    // their user pointer, the decode size) and the last error. The picture and its resolution
+    // their user pointer, the decode and needed sizes) and the last error. The picture and its resolution
     // stay, so an item handed out loaded (an image-list preview) is still loaded afterwards.
     HRESULT Prepare(int reserved = 0);
 
@@ -73,8 +73,8 @@ public:
     // context refuses.
     HRESULT Draw(DeviceContext& dc, const QRect& dest, const QRect& src, DWORD rop) const;
 
-    // Resamples to width x height (area average when shrinking, bilinear when growing) in one
-    // pass. bits must be 24. E_INVALIDARG for a size that is not positive, E_UNEXPECTED when empty.
+    // Resamples to width x height (Lanczos-3 when shrinking, after an exact integer pre-shrink
+    // for large factors; bicubic when growing), over all cores. bits must be 24. E_INVALIDARG for a size that is not positive, E_UNEXPECTED when empty.
     HRESULT Resample(int width, int height, int bits);
 
     // Turns the picture counter-clockwise by a fraction of a full turn: 0.25, 0.5 or 0.75 (0 and 1
@@ -114,9 +114,14 @@ public:
 
     // The listener of progress events; nullptr disconnects. The listener must outlive the loads.
     void SetEventSink(BitmapEvents* sink);
-    // The next load decodes at this size (scaled while decoding where the format allows, so a
-    // preview never holds the full picture). An empty size loads at the stored size.
+    // The next load gives a picture of exactly this size (as the picture is seen): a JPEG decodes
+    // at its smallest reduced scale not below it, so a preview never holds the full picture, and
+    // our filter makes the rest. An empty size loads at the stored size.
     void SetDecodeSize(const QSize& size);
+    // The next load needs at least this size (as seen; the device size of a print): a JPEG
+    // decodes at its smallest reduced scale (M/8) not below it and is left at that size for the
+    // drawing to reduce; other formats load whole. An empty size loads at the stored size.
+    void SetNeededSize(const QSize& size);
 
     bool IsEmpty() const;
     QSize Size() const;

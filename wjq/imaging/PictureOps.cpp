@@ -1,6 +1,7 @@
 #include "imaging/PictureOps.h"
 
 #include "imaging/ParallelRows.h"
+#include "imaging/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,66 +12,6 @@
 
 namespace
 {
-// The source pixels that make one output pixel along one axis, with their weights.
-struct Axis
-{
-    int taps = 0;              // weights per output pixel (the widest)
-    std::vector<int> first;    // first source index per output pixel
-    std::vector<int> count;    // source pixels used per output pixel
-    std::vector<float> weight; // taps weights per output pixel
-};
-
-Axis MakeAxis(int source, int target)
-{
-    Axis a;
-    const double scale = static_cast<double>(source) / target;
-    a.taps = target < source ? static_cast<int>(std::ceil(scale)) + 1 : 2;
-    a.first.assign(target, 0);
-    a.count.assign(target, 0);
-    a.weight.assign(static_cast<size_t>(target) * a.taps, 0.0f);
-    for (int i = 0; i < target; ++i) {
-        float* w = a.weight.data() + static_cast<size_t>(i) * a.taps;
-        if (target < source) {
-            // Area average: every source pixel weighs by how much of it the output pixel covers.
-            const double lo = i * scale;
-            const double hi = (i + 1) * scale;
-            const int j0 = static_cast<int>(std::floor(lo));
-            const int j1 = std::min(source - 1, static_cast<int>(std::ceil(hi)) - 1);
-            double sum = 0;
-            int n = 0;
-            for (int j = j0; j <= j1 && n < a.taps; ++j, ++n) {
-                const double overlap = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
-                w[n] = static_cast<float>(std::max(0.0, overlap));
-                sum += w[n];
-            }
-            for (int k = 0; k < n; ++k)
-                w[k] = static_cast<float>(w[k] / sum);
-            a.first[i] = j0;
-            a.count[i] = n;
-        } else {
-            // Bilinear between the two nearest source pixel centres.
-            double u = (i + 0.5) * scale - 0.5;
-            if (u < 0)
-                u = 0;
-            int j0 = static_cast<int>(std::floor(u));
-            double f = u - j0;
-            if (j0 >= source - 1) {
-                j0 = source - 1;
-                f = 0;
-            }
-            a.first[i] = j0;
-            w[0] = static_cast<float>(1.0 - f);
-            if (f > 0) {
-                w[1] = static_cast<float>(f);
-                a.count[i] = 2;
-            } else {
-                a.count[i] = 1;
-            }
-        }
-    }
-    return a;
-}
-
 inline std::uint8_t ToByte(float v)
 {
     const int i = static_cast<int>(v + 0.5f);
@@ -81,58 +22,7 @@ inline std::uint8_t ToByte(float v)
 
 QImage PictureOps::Resample(const QImage& source, int width, int height)
 {
-    try {
-        return ResampleArea(source, width, height);
-    } catch (...) {
-        return QImage();
-    }
-}
-
-QImage PictureOps::ResampleArea(const QImage& source, int width, int height)
-{
-    const int sw = source.width();
-    const int sh = source.height();
-    QImage target(width, height, QImage::Format_RGB888);
-    if (target.isNull() || source.isNull())
-        return QImage();
-    target.setDotsPerMeterX(source.dotsPerMeterX());
-    target.setDotsPerMeterY(source.dotsPerMeterY());
-    const Axis ax = MakeAxis(sw, width);
-    const Axis ay = MakeAxis(sh, height);
-
-    const bool done = ParallelRows(height, static_cast<long long>(sw) * std::max(1, sh / height), [&](int y0, int y1) {
-        std::vector<float> row(static_cast<size_t>(sw) * 3);
-        for (int y = y0; y < y1; ++y) {
-            // Rows first: the weighted sum of the source rows this output row covers.
-            std::fill(row.begin(), row.end(), 0.0f);
-            const float* wy = ay.weight.data() + static_cast<size_t>(y) * ay.taps;
-            for (int k = 0; k < ay.count[y]; ++k) {
-                const std::uint8_t* s = source.constScanLine(ay.first[y] + k);
-                const float w = wy[k];
-                float* r = row.data();
-                const int n = sw * 3;
-                for (int i = 0; i < n; ++i)
-                    r[i] += w * s[i];
-            }
-            // Then across.
-            std::uint8_t* out = target.scanLine(y);
-            for (int x = 0; x < width; ++x) {
-                const float* wx = ax.weight.data() + static_cast<size_t>(x) * ax.taps;
-                const float* r = row.data() + static_cast<size_t>(ax.first[x]) * 3;
-                float cr = 0, cg = 0, cb = 0;
-                for (int k = 0; k < ax.count[x]; ++k, r += 3) {
-                    cr += wx[k] * r[0];
-                    cg += wx[k] * r[1];
-                    cb += wx[k] * r[2];
-                }
-                out[0] = ToByte(cr);
-                out[1] = ToByte(cg);
-                out[2] = ToByte(cb);
-                out += 3;
-            }
-        }
-    });
-    return done ? target : QImage();
+    return Resampler::Resample(source, width, height);
 }
 
 bool PictureOps::Turn(QImage& picture, int quarterTurns)

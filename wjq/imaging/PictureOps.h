@@ -12,8 +12,7 @@ class PictureOps
 public:
     using Curve = std::array<std::uint8_t, 256>;
 
-    // A new picture of width x height: each output pixel is the area average of the source pixels
-    // it covers when shrinking an axis, bilinear between the nearest pixel centres when growing it.
+    // A new picture of width x height: Lanczos-3 reduction, bicubic enlargement (Resampler.h).
     // A null image when the memory cannot be had.
     static QImage Resample(const QImage& source, int width, int height);
 
@@ -38,7 +37,4 @@ public:
     // A 24-bit picture of any QImage: pictures with alpha are laid on white. Converts in place
     // where Qt can (32-bit formats).
     static QImage ToRgb888(QImage&& image);
-
-private:
-    static QImage ResampleArea(const QImage& source, int width, int height);
 };
