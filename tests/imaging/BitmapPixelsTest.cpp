@@ -64,6 +64,30 @@ TEST(BitmapTurn, QuarterTurnsMovePixels)
     EXPECT_EQ(b.Turn(-0.25f), E_INVALIDARG);
 }
 
+TEST(BitmapTurn, EveryEdgeSizeMatchesAPlainTurn)
+{
+    // One pixel, one row or column, odd sides, sides either side of the 64-pixel blocks.
+    const QSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {3, 2}, {63, 3}, {65, 129}, {129, 65}, {640, 7}};
+    for (const QSize& size : sizes) {
+        const QImage original = PictureFixtures::Patterned(size.width(), size.height(), 13);
+        for (int quarters = 1; quarters <= 3; ++quarters) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " by " << quarters);
+            Bitmap b;
+            With(b, original.copy());
+            ASSERT_EQ(b.Turn(quarters * 0.25f), S_OK);
+            const int w = original.width(), h = original.height();
+            QImage expected(quarters == 2 ? w : h, quarters == 2 ? h : w, QImage::Format_RGB888);
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QPoint from = quarters == 1 ? QPoint(w - 1 - y, x) : quarters == 2 ? QPoint(w - 1 - x, h - 1 - y)
+                                                                                           : QPoint(y, h - 1 - x);
+                    expected.setPixel(x, y, original.pixel(from));
+                }
+            EXPECT_TRUE(b.Picture() == expected);
+        }
+    }
+}
+
 TEST(BitmapTurn, LargePicturesAndResolutions)
 {
     const QImage original = PictureFixtures::Patterned(1531, 1203);
@@ -173,20 +197,39 @@ TEST(BitmapTable, EmptyAndBadTables)
     EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(1, 2, 3));
 }
 
-TEST(BitmapTable, LargePictureMatchesAPlainLoop)
+TEST(BitmapTable, EverySizeMatchesAPlainLoop)
 {
-    const QImage original = PictureFixtures::Patterned(1400, 900, 7);
     const LutTable table = Table(256, 3, [](int e, int c) { return (e * (c + 3)) % 256; });
-    Bitmap b;
-    With(b, original.copy());
-    ASSERT_EQ(b.ApplyTable(table), S_OK);
-    QImage expected = original.copy();
-    for (int y = 0; y < expected.height(); ++y) {
-        uchar* p = expected.scanLine(y);
-        for (int x = 0; x < expected.width() * 3; ++x)
-            p[x] = table.At(p[x], x % 3);
+    // One pixel, odd widths, one column, and a picture large enough for several threads.
+    for (const QSize& size : {QSize(1, 1), QSize(7, 3), QSize(1, 1000), QSize(1400, 900)}) {
+        const QImage original = PictureFixtures::Patterned(size.width(), size.height(), 7);
+        Bitmap b;
+        With(b, original.copy());
+        ASSERT_EQ(b.ApplyTable(table), S_OK);
+        QImage expected = original.copy();
+        for (int y = 0; y < expected.height(); ++y) {
+            uchar* p = expected.scanLine(y);
+            for (int x = 0; x < expected.width() * 3; ++x)
+                p[x] = table.At(p[x], x % 3);
+        }
+        EXPECT_EQ(b.Picture(), expected) << size.width() << "x" << size.height();
     }
-    EXPECT_EQ(b.Picture(), expected);
+}
+
+TEST(BitmapTable, ASharedPictureIsCopiedOnceNotOnEveryThread)
+{
+    // The copy shares the pixels until one side writes; the pass must make them its own before
+    // its threads start, and leave the other object's picture alone.
+    const QImage original = PictureFixtures::Patterned(1400, 900, 9);
+    Bitmap a;
+    With(a, original.copy());
+    Bitmap b;
+    ASSERT_EQ(b.CopyFrom(a), S_OK);
+    ASSERT_EQ(b.ApplyTable(Table(256, 1, [](int e, int) { return 255 - e; })), S_OK);
+    EXPECT_EQ(a.Picture(), original);
+    QImage inverted = original.copy();
+    inverted.invertPixels();
+    EXPECT_EQ(b.Picture(), inverted);
 }
 
 // Unsharp masking the slow way, edges repeated.
@@ -245,8 +288,11 @@ TEST(BitmapSharpen, MatchesTheReferenceOnSmallAndSplitPictures)
     {
         int width, height, kernel, strength;
     };
-    // The last two are large enough to be worked in bands on several threads.
-    const Case cases[] = {{5, 3, 7, 50}, {1, 1, 3, 100}, {40, 2, 15, 80}, {700, 800, 5, 60}, {900, 1000, 7, 150}};
+    // One pixel, one row or column, odd widths, pictures narrower or lower than the kernel; the
+    // last two are large enough to be worked in bands on several threads.
+    const Case cases[] = {{5, 3, 7, 50},      {1, 1, 3, 100},     {40, 2, 15, 80},    {1, 9, 5, 200},
+                          {9, 1, 5, 200},     {3, 1, 15, 1000},   {2, 31, 15, 40},    {33, 17, 3, 100},
+                          {47, 45, 11, 70},   {700, 800, 5, 60},  {900, 1000, 7, 150}};
     for (const Case& c : cases) {
         const QImage original = PictureFixtures::Patterned(c.width, c.height, 3);
         Bitmap b;

@@ -207,11 +207,16 @@ bool PictureOps::Sharpen(QImage& picture, int kernel, int strength)
     }
 
     auto work = [&](Band& band) {
+        // Locals the stores below cannot alias, so the loops vectorise.
+        const int n = w * 3;
+        const int r = kernel / 2;
+        const int area = kernel * kernel;
+        const float factor = static_cast<float>(strength) / (100.0f * kernel * kernel);
         const int y0 = band.y0;
         const int y1 = band.y1;
         const int aboveStart = std::max(0, y0 - r);
-        int* const column = band.column.data();
-        std::uint32_t* const prefix = band.prefix.data();
+        int* __restrict const column = band.column.data();
+        std::uint32_t* __restrict const prefix = band.prefix.data();
         std::fill(band.column.begin(), band.column.end(), 0);
         int y = y0; // rows below y are overwritten
         auto original = [&](int j) -> const std::uint8_t* {
@@ -225,19 +230,19 @@ bool PictureOps::Sharpen(QImage& picture, int kernel, int strength)
             return rowAt(j);
         };
         for (int j = y0 - r; j <= y0 + r; ++j) {
-            const std::uint8_t* s = original(j);
+            const std::uint8_t* __restrict s = original(j);
             for (int i = 0; i < n; ++i)
                 column[i] += s[i];
         }
         const int window = (2 * r + 1) * 3;
         for (; y < y1; ++y) {
             if (y > y0) {
-                const std::uint8_t* add = original(y + r);
-                const std::uint8_t* sub = original(y - 1 - r);
+                const std::uint8_t* __restrict add = original(y + r);
+                const std::uint8_t* __restrict sub = original(y - 1 - r);
                 for (int i = 0; i < n; ++i)
                     column[i] += add[i] - sub[i];
             }
-            std::uint8_t* row = rowAt(y);
+            std::uint8_t* __restrict row = rowAt(y);
             std::memcpy(band.ring.data() + static_cast<size_t>(y % (r + 1)) * rowBytes, row, rowBytes);
             // Box sums across with the edges repeated: running sums over the column sums padded
             // by r copies of the edge pixels on each side, so every window is one difference.

@@ -118,14 +118,16 @@ QImage PreShrink(const QImage& source, int fx, int fy)
     std::uint8_t* const dst = out.bits();
     const qsizetype dstStride = out.bytesPerLine();
     const bool done = ParallelRows(h, static_cast<long long>(sw) * fy, [&](int y0, int y1) {
-        std::vector<std::uint32_t> sums(static_cast<size_t>(sw) * 3);
+        const int n = sw * 3;
+        std::vector<std::uint32_t> sums(static_cast<size_t>(n));
+        std::uint32_t* __restrict const sum3 = sums.data();
         for (int y = y0; y < y1; ++y) {
             const int r0 = y * fy, r1 = std::min(sh, r0 + fy);
             std::fill(sums.begin(), sums.end(), 0u);
             for (int r = r0; r < r1; ++r) {
-                const std::uint8_t* s = src + srcStride * r;
-                for (int i = 0; i < sw * 3; ++i)
-                    sums[static_cast<size_t>(i)] += s[i];
+                const std::uint8_t* __restrict s = src + srcStride * r;
+                for (int i = 0; i < n; ++i)
+                    sum3[i] += s[i];
             }
             std::uint8_t* o = dst + dstStride * y;
             for (int x = 0; x < w; ++x) {
@@ -162,28 +164,30 @@ QImage Filter(const QImage& source, int width, int height)
     const qsizetype srcStride = source.bytesPerLine();
     std::uint8_t* const dst = target.bits();
     const qsizetype dstStride = target.bytesPerLine();
-    const int n = sw * 3;
     const int* const firstX = ax.first.data();
     const std::int16_t* const weightX = ax.weight.data();
-    const int tapsX = ax.taps;
 
     const bool done = ParallelRows(height, static_cast<long long>(sw) * ay.taps, [&](int y0, int y1) {
+        // Locals the stores below cannot alias, so the loops vectorise.
+        const int n = sw * 3;
+        const int tapsX = ax.taps;
         std::vector<std::int32_t> acc(static_cast<size_t>(n));
         std::vector<std::int16_t> middle(static_cast<size_t>(n));
-        std::int32_t* const a = acc.data();
-        std::int16_t* const m = middle.data();
+        std::int32_t* __restrict const a = acc.data();
+        std::int16_t* __restrict const m = middle.data();
+        const int tapsY = ay.taps;
         for (int y = y0; y < y1; ++y) {
             // Down the columns: the weighted sum of the source rows of this output row.
-            const std::int16_t* wy = ay.weight.data() + static_cast<size_t>(y) * ay.taps;
-            const std::uint8_t* row = src + srcStride * ay.first[static_cast<size_t>(y)];
+            const std::int16_t* wy = ay.weight.data() + static_cast<size_t>(y) * tapsY;
+            const std::uint8_t* __restrict row = src + srcStride * ay.first[static_cast<size_t>(y)];
             {
                 const std::int32_t w0 = wy[0];
                 for (int i = 0; i < n; ++i)
                     a[i] = w0 * row[i];
             }
-            for (int k = 1; k < ay.taps; ++k) {
+            for (int k = 1; k < tapsY; ++k) {
                 const std::int32_t wk = wy[k];
-                const std::uint8_t* r = row + srcStride * k;
+                const std::uint8_t* __restrict r = row + srcStride * k;
                 for (int i = 0; i < n; ++i)
                     a[i] += wk * r[i];
             }
