@@ -6,6 +6,7 @@
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
 #include "Ostra/MemoryStream.h"
+#include "ImagingFixtures.h"
 #include "support/PictureFixtures.h"
 
 #include <QBuffer>
@@ -58,17 +59,7 @@ QByteArray Encode(const QImage& image, const char* format, int quality = -1)
     return buffer.data();
 }
 
-class BitmapLoad : public ::testing::Test
-{
-protected:
-    QString Write(const QString& name, const QByteArray& data)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(PictureFixtures::WriteFile(path, data));
-        return path;
-    }
-    QTemporaryDir dir;
-};
+using BitmapLoad = ImagingFixtures::PictureFolder;
 
 TEST_F(BitmapLoad, ProgressEventsCarryTheStepsAndTheUserPointer)
 {

@@ -6,6 +6,7 @@
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
 #include "support/DamagedInputs.h"
+#include "ImagingFixtures.h"
 #include "support/PictureFixtures.h"
 
 #include <QBuffer>
@@ -105,17 +106,7 @@ QByteArray ExifJpeg(const QImage& picture, int orientation)
     return Jpeg(picture).insert(2, segment);
 }
 
-class PictureFiles : public ::testing::Test
-{
-protected:
-    QString Write(const QString& name, const QByteArray& data)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(PictureFixtures::WriteFile(path, data));
-        return path;
-    }
-    QTemporaryDir dir;
-};
+using PictureFiles = ImagingFixtures::PictureFolder;
 
 TEST_F(PictureFiles, RecordedOrientationsTurnThePictureUpright)
 {

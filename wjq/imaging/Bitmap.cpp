@@ -149,6 +149,8 @@ struct Bitmap::Impl
     // Decodes picture number index of the data in device, described by info.
     // Checks the bit depth, opens the file and reads its header; the picture is emptied first.
     HRESULT OpenForDecode(const QString& path, int bits, QFile& file, BitmapFileInfo& info);
+    // Loads the picture of the file, its stored picture of that size when one is given.
+    HRESULT LoadPath(const QString& path, int bits, const QSize* storedSize);
     HRESULT Decode(QIODevice& device, const BitmapFileInfo& info, int index);
     // Loads from data held in memory: our stream form or a picture file.
     HRESULT DecodeData(const QByteArray& data);
@@ -346,31 +348,30 @@ HRESULT Bitmap::Impl::OpenForDecode(const QString& path, int bits, QFile& file, 
     return S_OK;
 }
 
-HRESULT Bitmap::LoadFile(const QString& path, int bits)
+HRESULT Bitmap::Impl::LoadPath(const QString& path, int bits, const QSize* storedSize)
 {
-    return Guarded(d->error, [&] {
+    return Guarded(error, [&] {
         QFile file;
         BitmapFileInfo info;
-        const HRESULT hr = d->OpenForDecode(path, bits, file, info);
+        const HRESULT hr = OpenForDecode(path, bits, file, info);
         if (FAILED(hr))
             return hr;
-        return d->Decode(file, info, 0);
+        const int index = storedSize ? static_cast<int>(info.StoredSizes().indexOf(*storedSize)) : 0;
+        if (index < 0)
+            return Fail(E_INVALIDARG, QStringLiteral("The file holds no picture of that size."));
+        return Decode(file, info, index);
     });
+}
+
+HRESULT Bitmap::LoadFile(const QString& path, int bits)
+{
+    return d->LoadPath(path, bits, nullptr);
 }
 
 HRESULT Bitmap::LoadStoredSize(const QString& path, int width, int height, int bits)
 {
-    return Guarded(d->error, [&] {
-        QFile file;
-        BitmapFileInfo info;
-        const HRESULT hr = d->OpenForDecode(path, bits, file, info);
-        if (FAILED(hr))
-            return hr;
-        const int index = static_cast<int>(info.StoredSizes().indexOf(QSize(width, height)));
-        if (index < 0)
-            return d->Fail(E_INVALIDARG, QStringLiteral("The file holds no picture of that size."));
-        return d->Decode(file, info, index);
-    });
+    const QSize size(width, height);
+    return d->LoadPath(path, bits, &size);
 }
 
 HRESULT Bitmap::SaveFile(const QString& path, int format, int options, int quality) const

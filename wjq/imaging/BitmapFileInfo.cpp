@@ -756,32 +756,25 @@ HRESULT BitmapFileInfo::Open(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return STG_E_FILENOTFOUND;
-    try {
-        Header h;
-        if (!ReadHeader(file, QFileInfo(path).suffix(), h))
-            return E_FAIL;
-        Take(h, file.size());
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        Clear();
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        Clear();
-        return E_FAIL;
-    }
+    return Read(file, QFileInfo(path).suffix());
 }
 
 HRESULT BitmapFileInfo::OpenData(const QByteArray& data)
 {
     Clear();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return Read(buffer, QString());
+}
+
+HRESULT BitmapFileInfo::Read(QIODevice& device, const QString& suffix)
+{
     try {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
         Header h;
-        if (!ReadHeader(buffer, QString(), h))
+        if (!ReadHeader(device, suffix, h))
             return E_FAIL;
-        Take(h, data.size());
+        Take(h, device.size());
         return S_OK;
     } catch (const std::bad_alloc&) {
         Clear();

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+class QIODevice;
+
 class BitmapFileInfo
 {
 public:
@@ -53,6 +55,7 @@ public:
 
 private:
     void Clear();
+    HRESULT Read(QIODevice& device, const QString& suffix);
     void Take(const Header& h, qint64 fileSize);
 
     int m_format = 0;
