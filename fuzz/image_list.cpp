@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         item->GetSize(extent);
         if (drawn++ < 3)
         {
-            std::shared_ptr<Bitmap> preview;
+            std::unique_ptr<Bitmap> preview;
             list.GetBitmap(Variant(key), preview);
         }
     }

@@ -192,6 +192,7 @@ void PictureSeeds()
         Seed("bitmap_file_info", file.first, file.second);
         Seed("bitmap_stream", file.first, Prefixed(0, file.second));
     }
+    Seed("targa", "tga", targa.data());
     QByteArray persisted;
     JobImagesWriter::PictureStreamBytes(colour, persisted);
     Seed("bitmap_stream", "persisted", Prefixed(1, persisted));

@@ -6,6 +6,7 @@
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
 #include "Ostra/MemoryStream.h"
+#include "ImagingFixtures.h"
 #include "support/PictureFixtures.h"
 
 #include <QBuffer>
@@ -58,17 +59,7 @@ QByteArray Encode(const QImage& image, const char* format, int quality = -1)
     return buffer.data();
 }
 
-class BitmapLoad : public ::testing::Test
-{
-protected:
-    QString Write(const QString& name, const QByteArray& data)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(PictureFixtures::WriteFile(path, data));
-        return path;
-    }
-    QTemporaryDir dir;
-};
+using BitmapLoad = ImagingFixtures::PictureFolder;
 
 TEST_F(BitmapLoad, ProgressEventsCarryTheStepsAndTheUserPointer)
 {
@@ -301,6 +292,11 @@ TEST_F(BitmapLoad, DamagedOrTruncatedPicturesGiveAnError)
     QByteArray garbledPng = png;
     for (int i = 60; i < garbledPng.size() - 20; i += 7)
         garbledPng[i] = static_cast<char>(garbledPng[i] ^ 0x5A);
+    // Scan data changed all over: the decoder meets bad codes and lost markers, and would fill
+    // the rest with grey if its warnings were let pass.
+    QByteArray garbledJpeg = jpeg;
+    for (int i = jpeg.size() / 3; i < garbledJpeg.size() - 4; i += 11)
+        garbledJpeg[i] = static_cast<char>(garbledJpeg[i] ^ 0x3C);
     QByteArray hugeBmp = bmp;
     hugeBmp[18] = '\xFF'; // width 0x7FFF..., far more rows than the file holds
     hugeBmp[21] = '\x7F';
@@ -317,6 +313,8 @@ TEST_F(BitmapLoad, DamagedOrTruncatedPicturesGiveAnError)
         {"cut.jpg", jpeg.left(jpeg.size() / 2)},
         {"cut-progressive.jpg", progressive.left(progressive.size() * 2 / 3)},
         {"header-only.jpg", jpeg.left(200)},
+        {"no-end-marker.jpg", jpeg.left(jpeg.size() - 2)},
+        {"garbled.jpg", garbledJpeg},
         {"cut.bmp", bmp.left(bmp.size() - 100)},
         {"cut.tif", tiff.left(tiff.size() / 2)},
         {"cut.tga", tga.left(tga.size() / 2)},

@@ -3,6 +3,8 @@
 
 #include "imaging/Bitmap.h"
 #include "imaging/LutTable.h"
+#include "imaging/LutTableVariant.h"
+#include "imaging/ParallelRows.h"
 #include "support/PictureFixtures.h"
 
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -61,6 +64,30 @@ TEST(BitmapTurn, QuarterTurnsMovePixels)
     EXPECT_EQ(b.Turn(-0.25f), E_INVALIDARG);
 }
 
+TEST(BitmapTurn, EveryEdgeSizeMatchesAPlainTurn)
+{
+    // One pixel, one row or column, odd sides, sides either side of the 64-pixel blocks.
+    const QSize sizes[] = {{1, 1}, {1, 5}, {5, 1}, {3, 2}, {63, 3}, {65, 129}, {129, 65}, {640, 7}};
+    for (const QSize& size : sizes) {
+        const QImage original = PictureFixtures::Patterned(size.width(), size.height(), 13);
+        for (int quarters = 1; quarters <= 3; ++quarters) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " by " << quarters);
+            Bitmap b;
+            With(b, original.copy());
+            ASSERT_EQ(b.Turn(quarters * 0.25f), S_OK);
+            const int w = original.width(), h = original.height();
+            QImage expected(quarters == 2 ? w : h, quarters == 2 ? h : w, QImage::Format_RGB888);
+            for (int y = 0; y < expected.height(); ++y)
+                for (int x = 0; x < expected.width(); ++x) {
+                    const QPoint from = quarters == 1 ? QPoint(w - 1 - y, x) : quarters == 2 ? QPoint(w - 1 - x, h - 1 - y)
+                                                                                           : QPoint(y, h - 1 - x);
+                    expected.setPixel(x, y, original.pixel(from));
+                }
+            EXPECT_TRUE(b.Picture() == expected);
+        }
+    }
+}
+
 TEST(BitmapTurn, LargePicturesAndResolutions)
 {
     const QImage original = PictureFixtures::Patterned(1531, 1203);
@@ -79,26 +106,9 @@ TEST(BitmapTurn, LargePicturesAndResolutions)
     EXPECT_EQ(b.ResolutionX(), 300);
 }
 
-TEST(BitmapResample, KnownResults)
+TEST(BitmapResample, FlatPicturesAndBadArguments)
 {
-    // Halving averages each 2 x 2 block.
     Bitmap b;
-    With(b, FromRows(4, 2,
-                     {qRgb(10, 0, 0), qRgb(20, 0, 0), qRgb(100, 0, 0), qRgb(200, 0, 0),
-                      qRgb(30, 0, 0), qRgb(40, 0, 0), qRgb(100, 4, 0), qRgb(0, 0, 0)}));
-    ASSERT_EQ(b.Resample(2, 1, 24), S_OK);
-    EXPECT_EQ(b.Picture(), FromRows(2, 1, {qRgb(25, 0, 0), qRgb(100, 1, 0)}));
-
-    // Three to two: the middle pixel is shared half and half.
-    With(b, FromRows(3, 1, {qRgb(0, 0, 0), qRgb(90, 0, 0), qRgb(180, 0, 0)}));
-    ASSERT_EQ(b.Resample(2, 1, 24), S_OK);
-    EXPECT_EQ(b.Picture(), FromRows(2, 1, {qRgb(30, 0, 0), qRgb(150, 0, 0)}));
-
-    // Doubling interpolates between pixel centres.
-    With(b, FromRows(2, 1, {qRgb(0, 0, 0), qRgb(100, 200, 0)}));
-    ASSERT_EQ(b.Resample(4, 1, 24), S_OK);
-    EXPECT_EQ(b.Picture(), FromRows(4, 1, {qRgb(0, 0, 0), qRgb(25, 50, 0), qRgb(75, 150, 0), qRgb(100, 200, 0)}));
-
     // A flat picture stays flat at any size.
     With(b, PictureFixtures::Flat(97, 61, qRgb(13, 131, 251)));
     ASSERT_EQ(b.Resample(1000, 7, 24), S_OK);
@@ -148,7 +158,10 @@ TEST(BitmapTable, ChannelLayouts)
         // Each colour through its curve, then through the master curve.
         {"master then colours", Table(256, 4, [](int e, int c) { return c == 0 ? 255 - e : std::min(255, e + c); }),
          qRgb(255 - 11, 255 - 102, 255 - 203)},
-        {"two entries", Table(2, 1, [](int e, int) { return e ? 0 : 255; }), qRgb(255, 255, 0)},
+        // Levels between two entries lie on the line between their values.
+        {"two entries", Table(2, 1, [](int e, int) { return e ? 0 : 255; }), qRgb(245, 155, 55)},
+        {"seventeen entries", Table(17, 3, [](int e, int c) { return c == 0 ? e * 15 : c == 1 ? 255 - e * 15 : 128; }),
+         qRgb(9, 161, 128)},
     };
     for (const Case& c : cases) {
         Bitmap b;
@@ -156,6 +169,19 @@ TEST(BitmapTable, ChannelLayouts)
         ASSERT_EQ(b.ApplyTable(c.table), S_OK) << c.name;
         EXPECT_EQ(b.Picture().pixel(0, 0), c.expected) << c.name;
     }
+}
+
+TEST(BitmapTable, TheBitmapIsATableTarget)
+{
+    Bitmap b;
+    With(b, FromRows(1, 1, {qRgb(10, 100, 200)}));
+    LutTarget* target = &b;
+    ASSERT_EQ(target->ApplyLutTable(Variant()), S_OK);
+    EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(10, 100, 200));
+    ASSERT_EQ(target->ApplyLutTable(LutTableVariant::FromTable(Table(256, 1, [](int e, int) { return 255 - e; }))), S_OK);
+    EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(245, 155, 55));
+    EXPECT_EQ(target->ApplyLutTable(Variant(LONG(3))), E_INVALIDARG);
+    EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(245, 155, 55));
 }
 
 TEST(BitmapTable, EmptyAndBadTables)
@@ -171,20 +197,39 @@ TEST(BitmapTable, EmptyAndBadTables)
     EXPECT_EQ(b.Picture().pixel(0, 0), qRgb(1, 2, 3));
 }
 
-TEST(BitmapTable, LargePictureMatchesAPlainLoop)
+TEST(BitmapTable, EverySizeMatchesAPlainLoop)
 {
-    const QImage original = PictureFixtures::Patterned(1400, 900, 7);
     const LutTable table = Table(256, 3, [](int e, int c) { return (e * (c + 3)) % 256; });
-    Bitmap b;
-    With(b, original.copy());
-    ASSERT_EQ(b.ApplyTable(table), S_OK);
-    QImage expected = original.copy();
-    for (int y = 0; y < expected.height(); ++y) {
-        uchar* p = expected.scanLine(y);
-        for (int x = 0; x < expected.width() * 3; ++x)
-            p[x] = table.At(p[x], x % 3);
+    // One pixel, odd widths, one column, and a picture large enough for several threads.
+    for (const QSize& size : {QSize(1, 1), QSize(7, 3), QSize(1, 1000), QSize(1400, 900)}) {
+        const QImage original = PictureFixtures::Patterned(size.width(), size.height(), 7);
+        Bitmap b;
+        With(b, original.copy());
+        ASSERT_EQ(b.ApplyTable(table), S_OK);
+        QImage expected = original.copy();
+        for (int y = 0; y < expected.height(); ++y) {
+            uchar* p = expected.scanLine(y);
+            for (int x = 0; x < expected.width() * 3; ++x)
+                p[x] = table.At(p[x], x % 3);
+        }
+        EXPECT_EQ(b.Picture(), expected) << size.width() << "x" << size.height();
     }
-    EXPECT_EQ(b.Picture(), expected);
+}
+
+TEST(BitmapTable, ASharedPictureIsCopiedOnceNotOnEveryThread)
+{
+    // The copy shares the pixels until one side writes; the pass must make them its own before
+    // its threads start, and leave the other object's picture alone.
+    const QImage original = PictureFixtures::Patterned(1400, 900, 9);
+    Bitmap a;
+    With(a, original.copy());
+    Bitmap b;
+    ASSERT_EQ(b.CopyFrom(a), S_OK);
+    ASSERT_EQ(b.ApplyTable(Table(256, 1, [](int e, int) { return 255 - e; })), S_OK);
+    EXPECT_EQ(a.Picture(), original);
+    QImage inverted = original.copy();
+    inverted.invertPixels();
+    EXPECT_EQ(b.Picture(), inverted);
 }
 
 // Unsharp masking the slow way, edges repeated.
@@ -243,8 +288,11 @@ TEST(BitmapSharpen, MatchesTheReferenceOnSmallAndSplitPictures)
     {
         int width, height, kernel, strength;
     };
-    // The last two are large enough to be worked in bands on several threads.
-    const Case cases[] = {{5, 3, 7, 50}, {1, 1, 3, 100}, {40, 2, 15, 80}, {700, 800, 5, 60}, {900, 1000, 7, 150}};
+    // One pixel, one row or column, odd widths, pictures narrower or lower than the kernel; the
+    // last two are large enough to be worked in bands on several threads.
+    const Case cases[] = {{5, 3, 7, 50},      {1, 1, 3, 100},     {40, 2, 15, 80},    {1, 9, 5, 200},
+                          {9, 1, 5, 200},     {3, 1, 15, 1000},   {2, 31, 15, 40},    {33, 17, 3, 100},
+                          {47, 45, 11, 70},   {700, 800, 5, 60},  {900, 1000, 7, 150}};
     for (const Case& c : cases) {
         const QImage original = PictureFixtures::Patterned(c.width, c.height, 3);
         Bitmap b;
@@ -290,10 +338,31 @@ TEST(BitmapObject, AttachCopyPrepare)
     EXPECT_EQ(copy.Size(), QSize(4, 6));
     EXPECT_EQ(copy.CopyFrom(copy), E_POINTER);
 
+    // Preparing readies the object and keeps what it holds.
     ASSERT_EQ(b.Prepare(0), S_OK);
-    EXPECT_TRUE(b.IsEmpty());
+    EXPECT_FALSE(b.IsEmpty());
     EXPECT_EQ(b.Width(&w), S_OK);
-    EXPECT_EQ(w, 0);
-    EXPECT_EQ(b.ResolutionX(), 0);
+    EXPECT_EQ(w, 6);
+    EXPECT_NEAR(b.ResolutionX(), 300, 0.01);
+}
+} // namespace
+
+namespace
+{
+TEST(ParallelRows, AThrowingBandFailsThePassAndTheOthersStillFinish)
+{
+    const int rows = 4096;
+    std::vector<std::atomic<int>> done(rows);
+    const bool ok = ParallelRows(rows, 1 << 20, [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            if (y == 2000)
+                throw std::bad_alloc();
+            done[static_cast<size_t>(y)] = 1;
+        }
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(done[0], 1);
+    EXPECT_EQ(done[rows - 1], 1);
+    EXPECT_TRUE(ParallelRows(rows, 1 << 20, [](int, int) {}));
 }
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 struct SaveCase
@@ -148,6 +150,27 @@ TEST(BitmapSave, GreyOptionWritesGreyAndReadsBack)
     }
 }
 
+// The tags of a little-endian TIFF's first directory, in file order.
+QList<int> FirstTiffTags(const QByteArray& file)
+{
+    auto at = [&](qint64 i, int bytes) {
+        quint32 v = 0;
+        for (int k = 0; k < bytes; ++k)
+            v |= static_cast<quint32>(static_cast<uchar>(file[static_cast<int>(i + k)])) << (8 * k);
+        return v;
+    };
+    QList<int> tags;
+    if (file.size() < 8 || !file.startsWith("II"))
+        return tags;
+    const qint64 ifd = at(4, 4);
+    if (ifd + 2 > file.size())
+        return tags;
+    const int count = static_cast<int>(at(ifd, 2));
+    for (int i = 0; i < count && ifd + 2 + (i + 1) * 12 <= file.size(); ++i)
+        tags.append(static_cast<int>(at(ifd + 2 + i * 12, 2)));
+    return tags;
+}
+
 TEST(BitmapSave, NoResolutionStaysNone)
 {
     QTemporaryDir dir;
@@ -163,6 +186,14 @@ TEST(BitmapSave, NoResolutionStaysNone)
         EXPECT_EQ(info.DpiY(), 0) << format;
         Bitmap back;
         EXPECT_EQ(back.LoadFile(path, 24), S_OK) << format;
+        if (format == BitmapFormat::Tiff) {
+            // No resolution means no resolution tags, not tags that say "no unit".
+            const QList<int> tags = FirstTiffTags(PictureFixtures::ReadFile(path));
+            ASSERT_FALSE(tags.isEmpty());
+            for (int tag : {282, 283, 296})
+                EXPECT_FALSE(tags.contains(tag)) << tag;
+            EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ImagingFixtures.h"
 
+#include "support/PictureFixtures.h"
+
 namespace ImagingFixtures
 {
 
@@ -62,4 +64,10 @@ int CountPixels(const DeviceContext& dc, QColor colour)
     return count;
 }
 
+QString PictureFolder::Write(const QString& name, const QByteArray& data)
+{
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(PictureFixtures::WriteFile(path, data));
+    return path;
+}
 } // namespace ImagingFixtures

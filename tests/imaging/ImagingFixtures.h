@@ -5,9 +5,12 @@
 #include "platform/DeviceContext.h"
 
 #include <QColor>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QRect>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace ImagingFixtures
 {
@@ -29,4 +32,13 @@ inline const QColor Green{0, 255, 0};
 inline const QColor Blue{0, 0, 255};
 inline const QColor Yellow{255, 255, 0};
 inline const QColor White{255, 255, 255};
+
+// Tests that write picture files into a folder of their own.
+class PictureFolder : public ::testing::Test
+{
+protected:
+    // Writes data as name in the folder; the path.
+    QString Write(const QString& name, const QByteArray& data);
+    QTemporaryDir dir;
+};
 } // namespace ImagingFixtures

@@ -222,7 +222,7 @@ TEST(JobImages, PreviewsComeFromThePreviewThePictureOrARender)
     ImageList list;
     ASSERT_EQ(list.Load(images), S_OK);
 
-    std::shared_ptr<Bitmap> preview;
+    std::unique_ptr<Bitmap> preview;
     ASSERT_EQ(list.GetBitmap(Variant(QString("previewed")), preview), S_OK);
     EXPECT_EQ(preview->Size(), QSize(12, 6));
     EXPECT_EQ(preview->Picture().pixelColor(3, 3), Yellow);

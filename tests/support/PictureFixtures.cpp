@@ -59,7 +59,7 @@ QImage Flat(int width, int height, QRgb colour)
     return image;
 }
 
-QByteArray MultiPageTiff(const QList<QImage>& pages, int dpi)
+QByteArray MultiPageTiff(const QList<QImage>& pages, int dpi, int orientation)
 {
     QByteArray out("II");
     Le16(out, 42);
@@ -84,7 +84,7 @@ QByteArray MultiPageTiff(const QList<QImage>& pages, int dpi)
         const quint32 ifdAt = static_cast<quint32>(out.size());
         SetLe32(out, linkAt, ifdAt);
         QByteArray ifd;
-        const int count = dpi > 0 ? 13 : 10;
+        const int count = (dpi > 0 ? 13 : 10) + (orientation != 1 ? 1 : 0);
         Le16(ifd, static_cast<quint32>(count));
         Entry(ifd, 256, 4, 1, w);
         Entry(ifd, 257, 4, 1, h);
@@ -92,6 +92,8 @@ QByteArray MultiPageTiff(const QList<QImage>& pages, int dpi)
         Entry(ifd, 259, 3, 1, 1);
         Entry(ifd, 262, 3, 1, 2);
         Entry(ifd, 273, 4, 1, dataAt);
+        if (orientation != 1)
+            Entry(ifd, 274, 3, 1, static_cast<quint32>(orientation));
         Entry(ifd, 277, 3, 1, 3);
         Entry(ifd, 278, 4, 1, h);
         Entry(ifd, 279, 4, 1, w * h * 3);

@@ -3,11 +3,13 @@
 #include "imaging/BitmapEvents.h"
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
-#include "imaging/JpegScan.h"
+#include "imaging/JpegDecoder.h"
 #include "imaging/LutTable.h"
+#include "imaging/LutTableVariant.h"
 #include "imaging/PictureOps.h"
 #include "imaging/ProgressDevice.h"
 #include "imaging/ResolutionEraser.h"
+#include "imaging/TargaReader.h"
 #include "imaging/TargaWriter.h"
 #include "platform/DeviceContext.h"
 
@@ -86,6 +88,22 @@ bool ReadRest(IStream* stream, QByteArray& out, qint64 limit)
     return true;
 }
 
+// Runs one operation of the interface: no exception leaves it. A failed allocation answers
+// E_OUTOFMEMORY, anything else E_FAIL.
+template <class Operation>
+HRESULT Guarded(QString& error, Operation operation)
+{
+    try {
+        return operation();
+    } catch (const std::bad_alloc&) {
+        error = QStringLiteral("Not enough memory for the picture.");
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        error = QStringLiteral("The picture could not be worked on.");
+        return E_FAIL;
+    }
+}
+
 bool ReadExact(IStream* stream, char* into, qint64 length)
 {
     qint64 done = 0;
@@ -109,9 +127,10 @@ struct Bitmap::Impl
     void* user = nullptr;
     BitmapEvents* sink = nullptr;
     QSize decodeSize;
-    QString error;
+    QSize neededSize;
+    mutable QString error;
 
-    HRESULT Fail(HRESULT hr, const QString& text)
+    HRESULT Fail(HRESULT hr, const QString& text) const
     {
         error = text;
         return hr;
@@ -130,18 +149,31 @@ struct Bitmap::Impl
     // Decodes picture number index of the data in device, described by info.
     // Checks the bit depth, opens the file and reads its header; the picture is emptied first.
     HRESULT OpenForDecode(const QString& path, int bits, QFile& file, BitmapFileInfo& info);
+    // Loads the picture of the file, its stored picture of that size when one is given.
+    HRESULT LoadPath(const QString& path, int bits, const QSize* storedSize);
     HRESULT Decode(QIODevice& device, const BitmapFileInfo& info, int index);
     // Loads from data held in memory: our stream form or a picture file.
     HRESULT DecodeData(const QByteArray& data);
     // Loads a picture file held in memory.
     HRESULT DecodeFile(const QByteArray& data);
+    HRESULT Save(const QString& path, int format, int options, int quality) const;
 };
 
 HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int index)
 {
-    const QSize stored = info.StoredSizes().value(index, info.Size());
-    const QSize wanted = decodeSize.isValid() && !decodeSize.isEmpty() ? decodeSize : stored;
+    // The information object reports sizes as the picture is seen; the decoder works on the
+    // picture as stored, which the recorded orientation then turns upright.
+    const int orientation = info.Orientation(index);
+    const bool swaps = PictureOps::SwapsSides(orientation);
+    const QSize seen = info.StoredSizes().value(index, info.Size());
+    const bool exact = decodeSize.isValid() && !decodeSize.isEmpty();
+    const QSize wantedSeen = exact ? decodeSize : seen;
+    const QSize neededSeen = exact ? decodeSize : neededSize;
+    const QSize stored = swaps ? seen.transposed() : seen;
+    const QSize wanted = swaps ? wantedSeen.transposed() : wantedSeen;
+    const QSize needed = swaps ? neededSeen.transposed() : neededSeen;
     decodeSize = QSize();
+    neededSize = QSize();
     const int eventSteps = steps;
     void* const eventUser = user;
     steps = 0;
@@ -153,29 +185,55 @@ HRESULT Bitmap::Impl::Decode(QIODevice& device, const BitmapFileInfo& info, int 
     if (sink)
         sink->LoadStarting(eventSteps, eventUser);
     ProgressDevice progress(&device, sink, eventSteps, eventUser);
-    QImageReader reader(&progress, BitmapFormat::QtReaderName(info.FormatCode()));
-    reader.setAutoTransform(false);
-    HRESULT hr = S_OK;
     QImage image;
-    if (index > 0 && !reader.jumpToImage(index)) {
-        hr = Fail(E_FAIL, QStringLiteral("The stored picture cannot be found."));
-    } else {
-        if (wanted != stored)
-            reader.setScaledSize(wanted);
-        if (!reader.read(&image) || image.isNull()) {
-            hr = progress.Aborted() ? Fail(E_ABORT, QStringLiteral("Loading was cancelled."))
-                                    : Fail(E_FAIL, QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
-        } else if (IsJpeg(info.FormatCode()) && !JpegScan::IsComplete(device)) {
-            hr = Fail(E_FAIL, QStringLiteral("The picture is cut off."));
-        } else if (!progress.Finish()) {
-            hr = Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
+    HRESULT hr = Guarded(error, [&]() -> HRESULT {
+        HRESULT decoded = S_OK;
+        if (IsJpeg(info.FormatCode())) {
+            QString why;
+            decoded = JpegDecoder::Decode(progress, needed, MaxPixels, image, why);
+            if (progress.Aborted())
+                return Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
+            if (FAILED(decoded))
+                return Fail(decoded, why);
+        } else if (info.FormatCode() == BitmapFormat::Targa) {
+            decoded = TargaReader::Decode(progress, MaxPixels, image);
+            if (progress.Aborted())
+                return Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
+            if (FAILED(decoded))
+                return Fail(decoded, decoded == E_OUTOFMEMORY ? QStringLiteral("The picture is too large.")
+                                                              : QStringLiteral("The picture is damaged."));
+        } else {
+            QImageReader reader(&progress, BitmapFormat::QtReaderName(info.FormatCode()));
+            reader.setAutoTransform(false);
+            if (index > 0 && !reader.jumpToImage(index))
+                return Fail(E_FAIL, QStringLiteral("The stored picture cannot be found."));
+            // The reader's own idea of the size is what it will allocate: it must keep to the
+            // limit too, whatever the header read above made of the file.
+            const QSize own = reader.size();
+            if (own.isValid() && static_cast<qint64>(own.width()) * own.height() > MaxPixels)
+                return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+            if (own.isValid() &&
+                static_cast<qint64>(own.width()) * own.height() > static_cast<qint64>(stored.width()) * stored.height())
+                return Fail(E_FAIL, QStringLiteral("The picture is larger than its header states."));
+            if (!reader.read(&image) || image.isNull())
+                return progress.Aborted() ? Fail(E_ABORT, QStringLiteral("Loading was cancelled."))
+                                          : Fail(E_FAIL, QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
         }
-    }
-    if (SUCCEEDED(hr)) {
+        if (!progress.Finish())
+            return Fail(E_ABORT, QStringLiteral("Loading was cancelled."));
         image = PictureOps::ToRgb888(std::move(image));
         if (image.isNull())
-            hr = Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
-    }
+            return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+        // A preview's exact size comes from our own filter, after the decoder's reduced scale.
+        if (exact && image.size() != wanted) {
+            image = PictureOps::Resample(image, wanted.width(), wanted.height());
+            if (image.isNull())
+                return Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
+        }
+        return S_OK;
+    });
+    if (SUCCEEDED(hr) && !PictureOps::Orient(image, orientation))
+        hr = Fail(E_OUTOFMEMORY, QStringLiteral("The picture is too large."));
     if (SUCCEEDED(hr)) {
         picture = std::move(image);
         dpiX = info.DpiX();
@@ -244,9 +302,12 @@ HRESULT Bitmap::Height(int* height) const
 
 HRESULT Bitmap::Prepare(int)
 {
-    BitmapEvents* sink = d->sink;
-    *d = Impl();
-    d->sink = sink; // the connection outlives the preparation, as a connection point does
+    // The picture and its resolution stay: image-list items are prepared before use.
+    d->steps = 0;
+    d->user = nullptr;
+    d->decodeSize = QSize();
+    d->neededSize = QSize();
+    d->error.clear();
     return S_OK;
 }
 
@@ -287,41 +348,49 @@ HRESULT Bitmap::Impl::OpenForDecode(const QString& path, int bits, QFile& file, 
     return S_OK;
 }
 
+HRESULT Bitmap::Impl::LoadPath(const QString& path, int bits, const QSize* storedSize)
+{
+    return Guarded(error, [&] {
+        QFile file;
+        BitmapFileInfo info;
+        const HRESULT hr = OpenForDecode(path, bits, file, info);
+        if (FAILED(hr))
+            return hr;
+        const int index = storedSize ? static_cast<int>(info.StoredSizes().indexOf(*storedSize)) : 0;
+        if (index < 0)
+            return Fail(E_INVALIDARG, QStringLiteral("The file holds no picture of that size."));
+        return Decode(file, info, index);
+    });
+}
+
 HRESULT Bitmap::LoadFile(const QString& path, int bits)
 {
-    QFile file;
-    BitmapFileInfo info;
-    const HRESULT hr = d->OpenForDecode(path, bits, file, info);
-    if (FAILED(hr))
-        return hr;
-    return d->Decode(file, info, 0);
+    return d->LoadPath(path, bits, nullptr);
 }
 
 HRESULT Bitmap::LoadStoredSize(const QString& path, int width, int height, int bits)
 {
-    QFile file;
-    BitmapFileInfo info;
-    const HRESULT hr = d->OpenForDecode(path, bits, file, info);
-    if (FAILED(hr))
-        return hr;
-    const int index = static_cast<int>(info.StoredSizes().indexOf(QSize(width, height)));
-    if (index < 0)
-        return d->Fail(E_INVALIDARG, QStringLiteral("The file holds no picture of that size."));
-    return d->Decode(file, info, index);
+    const QSize size(width, height);
+    return d->LoadPath(path, bits, &size);
 }
 
 HRESULT Bitmap::SaveFile(const QString& path, int format, int options, int quality) const
 {
+    return Guarded(d->error, [&] { return d->Save(path, format, options, quality); });
+}
+
+HRESULT Bitmap::Impl::Save(const QString& path, int format, int options, int quality) const
+{
     if (!BitmapFormat::IsWritable(format))
-        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures cannot be written in that format."));
-    if (d->picture.isNull())
-        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture to write."));
+        return Fail(E_INVALIDARG, QStringLiteral("Pictures cannot be written in that format."));
+    if (picture.isNull())
+        return Fail(E_UNEXPECTED, QStringLiteral("There is no picture to write."));
     if (path.isEmpty())
-        return d->Fail(E_INVALIDARG, QStringLiteral("No file name."));
+        return Fail(E_INVALIDARG, QStringLiteral("No file name."));
     const int code = BitmapFormat::WriteCode(format);
     const bool grey = (options & BitmapFormat::OptionGrey) && code != BitmapFormat::Targa;
 
-    QImage out = d->picture;
+    QImage out = picture;
     if (grey) {
         out = out.convertToFormat(QImage::Format_Grayscale8);
         if (code == BitmapFormat::WindowsBitmap) {
@@ -338,18 +407,18 @@ HRESULT Bitmap::SaveFile(const QString& path, int format, int options, int quali
             out = std::move(indexed);
         }
         if (out.isNull())
-            return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to write the picture."));
+            return Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to write the picture."));
     }
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return d->Fail(STG_E_WRITEFAULT, QStringLiteral("The file cannot be created: %1").arg(file.errorString()));
+        return Fail(STG_E_WRITEFAULT, QStringLiteral("The file cannot be created: %1").arg(file.errorString()));
 
     bool written = false;
     if (code == BitmapFormat::Targa) {
         written = TargaWriter::Write(out, file);
     } else {
-        const bool noResolution = !(d->dpiX > 0) || !(d->dpiY > 0);
+        const bool noResolution = !(dpiX > 0) || !(dpiY > 0);
         QBuffer memory;
         QIODevice* target = &file;
         if (noResolution) {
@@ -376,56 +445,62 @@ HRESULT Bitmap::SaveFile(const QString& path, int format, int options, int quali
     }
     if (!written) {
         file.cancelWriting();
-        return d->Fail(STG_E_WRITEFAULT, QStringLiteral("The picture cannot be written."));
+        return Fail(STG_E_WRITEFAULT, QStringLiteral("The picture cannot be written."));
     }
     if (!file.commit())
-        return d->Fail(STG_E_WRITEFAULT, QStringLiteral("The file cannot be written: %1").arg(file.errorString()));
-    d->error.clear();
+        return Fail(STG_E_WRITEFAULT, QStringLiteral("The file cannot be written: %1").arg(file.errorString()));
+    error.clear();
     return S_OK;
 }
 
 HRESULT Bitmap::Draw(DeviceContext& dc, const QRect& dest, const QRect& src, DWORD rop) const
 {
-    if (d->picture.isNull())
-        return E_UNEXPECTED;
-    if (src.isEmpty() || !d->picture.rect().contains(src))
-        return E_INVALIDARG;
-    return dc.DrawImage(d->picture, dest, src, rop) ? S_OK : E_FAIL;
+    return Guarded(d->error, [&]() -> HRESULT {
+        if (d->picture.isNull())
+            return E_UNEXPECTED;
+        if (src.isEmpty() || !d->picture.rect().contains(src))
+            return E_INVALIDARG;
+        return dc.DrawImage(d->picture, dest, src, rop) ? S_OK : E_FAIL;
+    });
 }
 
 HRESULT Bitmap::Resample(int width, int height, int bits)
 {
-    if (width <= 0 || height <= 0 || bits != 24)
-        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures resample to a positive size at 24 bits."));
-    if (d->picture.isNull())
-        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
-    if (static_cast<qint64>(width) * height > MaxPixels)
-        return d->Fail(E_OUTOFMEMORY, QStringLiteral("The picture would be too large."));
-    if (d->picture.size() == QSize(width, height))
+    return Guarded(d->error, [&]() -> HRESULT {
+        if (width <= 0 || height <= 0 || bits != 24)
+            return d->Fail(E_INVALIDARG, QStringLiteral("Pictures resample to a positive size at 24 bits."));
+        if (d->picture.isNull())
+            return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+        if (static_cast<qint64>(width) * height > MaxPixels)
+            return d->Fail(E_OUTOFMEMORY, QStringLiteral("The picture would be too large."));
+        if (d->picture.size() == QSize(width, height))
+            return S_OK;
+        QImage resampled = PictureOps::Resample(d->picture, width, height); // null on any failure
+        if (resampled.isNull())
+            return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to resample."));
+        d->picture = std::move(resampled);
         return S_OK;
-    QImage resampled = PictureOps::Resample(d->picture, width, height);
-    if (resampled.isNull())
-        return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to resample."));
-    d->picture = std::move(resampled);
-    return S_OK;
+    });
 }
 
 HRESULT Bitmap::Turn(float fraction)
 {
-    const double quarters = fraction * 4.0;
-    const double rounded = std::round(quarters);
-    if (!std::isfinite(quarters) || std::fabs(quarters - rounded) > 1e-3 || rounded < 0 || rounded > 4)
-        return d->Fail(E_INVALIDARG, QStringLiteral("Pictures turn by quarter turns."));
-    const int turns = static_cast<int>(rounded) & 3;
-    if (turns == 0)
+    return Guarded(d->error, [&]() -> HRESULT {
+        const double quarters = fraction * 4.0;
+        const double rounded = std::round(quarters);
+        if (!std::isfinite(quarters) || std::fabs(quarters - rounded) > 1e-3 || rounded < 0 || rounded > 4)
+            return d->Fail(E_INVALIDARG, QStringLiteral("Pictures turn by quarter turns."));
+        const int turns = static_cast<int>(rounded) & 3;
+        if (turns == 0)
+            return S_OK;
+        if (d->picture.isNull())
+            return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+        if (!PictureOps::Turn(d->picture, turns))
+            return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to turn the picture."));
+        if (turns != 2)
+            std::swap(d->dpiX, d->dpiY);
         return S_OK;
-    if (d->picture.isNull())
-        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
-    if (!PictureOps::Turn(d->picture, turns))
-        return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to turn the picture."));
-    if (turns != 2)
-        std::swap(d->dpiX, d->dpiY);
-    return S_OK;
+    });
 }
 
 HRESULT Bitmap::SetProgressSteps(int steps, void* user)
@@ -439,13 +514,15 @@ HRESULT Bitmap::SetProgressSteps(int steps, void* user)
 
 HRESULT Bitmap::LoadFromStream(IStream* stream, int)
 {
-    if (!stream)
-        return E_POINTER;
-    d->picture = QImage();
-    QByteArray data;
-    if (!ReadRest(stream, data, MaxStreamBytes))
-        return d->Fail(STG_E_READFAULT, QStringLiteral("The stream cannot be read."));
-    return d->DecodeData(data);
+    return Guarded(d->error, [&]() -> HRESULT {
+        if (!stream)
+            return E_POINTER;
+        d->picture = QImage();
+        QByteArray data;
+        if (!ReadRest(stream, data, MaxStreamBytes))
+            return d->Fail(STG_E_READFAULT, QStringLiteral("The stream cannot be read."));
+        return d->DecodeData(data);
+    });
 }
 
 HRESULT Bitmap::SetResolution(double dpiX, double dpiY)
@@ -460,96 +537,123 @@ HRESULT Bitmap::SetResolution(double dpiX, double dpiY)
 
 HRESULT Bitmap::Sharpen(int kernel, int strength)
 {
-    if (d->picture.isNull())
-        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
-    // Kernels come from job files unchecked: make them usable rather than fail the page.
-    kernel = std::clamp(kernel | 1, 3, 15);
-    strength = std::clamp(strength, 0, 1000);
-    PictureOps::Sharpen(d->picture, kernel, strength);
-    return S_OK;
+    return Guarded(d->error, [&]() -> HRESULT {
+        if (d->picture.isNull())
+            return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+        // Kernels come from job files unchecked: make them usable rather than fail the page.
+        kernel = std::clamp(kernel | 1, 3, 15);
+        strength = std::clamp(strength, 0, 1000);
+        if (!PictureOps::Sharpen(d->picture, kernel, strength))
+            return d->Fail(E_OUTOFMEMORY, QStringLiteral("Not enough memory to sharpen."));
+        return S_OK;
+    });
+}
+
+HRESULT Bitmap::ApplyLutTable(const Variant& table)
+{
+    return Guarded(d->error, [&]() -> HRESULT {
+        LutTable read;
+        const HRESULT hr = LutTableVariant::ToTable(table, read);
+        if (FAILED(hr))
+            return d->Fail(hr, QStringLiteral("The table has an unknown layout."));
+        return ApplyTable(read);
+    });
 }
 
 HRESULT Bitmap::ApplyTable(const LutTable& table)
 {
-    if (table.IsEmpty())
-        return S_OK;
-    if ((table.channels != 1 && table.channels != 3 && table.channels != 4) || table.entries < 2 ||
-        table.bytes.size() < static_cast<qint64>(table.entries) * table.channels)
-        return d->Fail(E_INVALIDARG, QStringLiteral("The table has an unknown layout."));
-    if (d->picture.isNull())
-        return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
-    // One 256-entry curve per colour, the master curve composed in, so the pass is one look-up.
-    auto level = [&](int channel, int v) -> int {
-        const int entry = (v * (table.entries - 1) + 127) / 255;
-        return table.At(entry, channel);
-    };
-    PictureOps::Curve curves[3];
-    for (int c = 0; c < 3; ++c) {
-        for (int v = 0; v < 256; ++v) {
-            int out;
-            if (table.channels == 1)
-                out = level(0, v);
-            else if (table.channels == 3)
-                out = level(c, v);
-            else
-                out = level(0, level(c + 1, v));
-            curves[c][v] = static_cast<std::uint8_t>(out);
+    return Guarded(d->error, [&]() -> HRESULT {
+        if (table.IsEmpty())
+            return S_OK;
+        if ((table.channels != 1 && table.channels != 3 && table.channels != 4) || table.entries < 2 ||
+            table.bytes.size() < static_cast<qint64>(table.entries) * table.channels)
+            return d->Fail(E_INVALIDARG, QStringLiteral("The table has an unknown layout."));
+        if (d->picture.isNull())
+            return d->Fail(E_UNEXPECTED, QStringLiteral("There is no picture."));
+        // One 256-entry curve per colour, the master curve composed in, so the pass is one look-up.
+        // A level falls between two entries of a table of other than 256 entries: its value lies on
+        // the straight line between theirs.
+        auto level = [&](int channel, int v) -> int {
+            const int scaled = v * (table.entries - 1);
+            const int entry = scaled / 255;
+            const int rest = scaled % 255;
+            if (rest == 0)
+                return table.At(entry, channel);
+            return (table.At(entry, channel) * (255 - rest) + table.At(entry + 1, channel) * rest + 127) / 255;
+        };
+        PictureOps::Curve curves[3];
+        for (int c = 0; c < 3; ++c) {
+            for (int v = 0; v < 256; ++v) {
+                int out;
+                if (table.channels == 1)
+                    out = level(0, v);
+                else if (table.channels == 3)
+                    out = level(c, v);
+                else
+                    out = level(0, level(c + 1, v));
+                curves[c][v] = static_cast<std::uint8_t>(out);
+            }
         }
-    }
-    PictureOps::ApplyCurves(d->picture, curves[0], curves[1], curves[2]);
-    return S_OK;
+        if (!PictureOps::ApplyCurves(d->picture, curves[0], curves[1], curves[2]))
+            return d->Fail(E_FAIL, QStringLiteral("The table could not be applied."));
+        return S_OK;
+    });
 }
 
 HRESULT Bitmap::LoadPersisted(IStream* stream)
 {
-    if (!stream)
-        return E_POINTER;
-    d->picture = QImage();
-    QByteArray header(PersistHeaderSize, '\0');
-    if (!ReadExact(stream, header.data(), PersistHeaderSize))
-        return d->Fail(STG_E_READFAULT, QStringLiteral("The bitmap stream is cut off."));
-    if (!header.startsWith(QByteArray(PersistMagic, 4)) || GetLe(header, 4, 2) != PersistVersion)
-        return d->Fail(E_FAIL, QStringLiteral("The stream is not a bitmap stream."));
-    const quint32 length = GetLe(header, 20, 4);
-    ULONGLONG size = 0, position = 0;
-    if (FAILED(stream->GetSize(&size)) || FAILED(stream->Seek(0, 1, &position)) || position > size ||
-        length > size - position || length > MaxStreamBytes)
-        return d->Fail(E_FAIL, QStringLiteral("The bitmap stream is cut off."));
-    QByteArray data = header;
-    data.resize(PersistHeaderSize + static_cast<int>(length));
-    if (!ReadExact(stream, data.data() + PersistHeaderSize, length))
-        return d->Fail(STG_E_READFAULT, QStringLiteral("The bitmap stream is cut off."));
-    return d->DecodeData(data);
+    return Guarded(d->error, [&]() -> HRESULT {
+        if (!stream)
+            return E_POINTER;
+        d->picture = QImage();
+        QByteArray header(PersistHeaderSize, '\0');
+        if (!ReadExact(stream, header.data(), PersistHeaderSize))
+            return d->Fail(STG_E_READFAULT, QStringLiteral("The bitmap stream is cut off."));
+        if (!header.startsWith(QByteArray(PersistMagic, 4)) || GetLe(header, 4, 2) != PersistVersion)
+            return d->Fail(E_FAIL, QStringLiteral("The stream is not a bitmap stream."));
+        const quint32 length = GetLe(header, 20, 4);
+        ULONGLONG size = 0, position = 0;
+        if (FAILED(stream->GetSize(&size)) || FAILED(stream->Seek(0, 1, &position)) || position > size ||
+            length > size - position || length > MaxStreamBytes)
+            return d->Fail(E_FAIL, QStringLiteral("The bitmap stream is cut off."));
+        QByteArray data = header;
+        data.resize(PersistHeaderSize + static_cast<int>(length));
+        if (!ReadExact(stream, data.data() + PersistHeaderSize, length))
+            return d->Fail(STG_E_READFAULT, QStringLiteral("The bitmap stream is cut off."));
+        return d->DecodeData(data);
+    });
 }
 
 HRESULT Bitmap::SavePersisted(IStream* stream) const
 {
-    if (!stream)
-        return E_POINTER;
-    if (d->picture.isNull())
-        return E_UNEXPECTED;
-    QBuffer png;
-    png.open(QIODevice::WriteOnly);
-    QImageWriter writer(&png, "png");
-    writer.setQuality(50);
-    if (!writer.write(d->picture))
-        return STG_E_WRITEFAULT;
-    const QByteArray& file = png.buffer();
-    QByteArray out;
-    out.append(PersistMagic, 4);
-    PutLe(out, PersistVersion, 2);
-    PutLe(out, PersistHeaderSize, 2);
-    PutLe(out, static_cast<quint32>(d->picture.width()), 4);
-    PutLe(out, static_cast<quint32>(d->picture.height()), 4);
-    PutLe(out, static_cast<quint16>(std::clamp(std::lround(d->dpiX), 0L, 65535L)), 2);
-    PutLe(out, static_cast<quint16>(std::clamp(std::lround(d->dpiY), 0L, 65535L)), 2);
-    PutLe(out, static_cast<quint32>(file.size()), 4);
-    out.append(file);
-    ULONG written = 0;
-    const HRESULT hr = stream->Write(out.constData(), static_cast<ULONG>(out.size()), &written);
-    if (FAILED(hr))
-        return hr;
-    return written == static_cast<ULONG>(out.size()) ? S_OK : STG_E_WRITEFAULT;
+    return Guarded(d->error, [&]() -> HRESULT {
+        if (!stream)
+            return E_POINTER;
+        if (d->picture.isNull())
+            return E_UNEXPECTED;
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        QImageWriter writer(&png, "png");
+        writer.setQuality(50);
+        if (!writer.write(d->picture))
+            return STG_E_WRITEFAULT;
+        const QByteArray& file = png.buffer();
+        QByteArray out;
+        out.append(PersistMagic, 4);
+        PutLe(out, PersistVersion, 2);
+        PutLe(out, PersistHeaderSize, 2);
+        PutLe(out, static_cast<quint32>(d->picture.width()), 4);
+        PutLe(out, static_cast<quint32>(d->picture.height()), 4);
+        PutLe(out, static_cast<quint16>(std::clamp(std::lround(d->dpiX), 0L, 65535L)), 2);
+        PutLe(out, static_cast<quint16>(std::clamp(std::lround(d->dpiY), 0L, 65535L)), 2);
+        PutLe(out, static_cast<quint32>(file.size()), 4);
+        out.append(file);
+        ULONG written = 0;
+        const HRESULT hr = stream->Write(out.constData(), static_cast<ULONG>(out.size()), &written);
+        if (FAILED(hr))
+            return hr;
+        return written == static_cast<ULONG>(out.size()) ? S_OK : STG_E_WRITEFAULT;
+    });
 }
 
 void Bitmap::SetEventSink(BitmapEvents* sink)
@@ -560,6 +664,11 @@ void Bitmap::SetEventSink(BitmapEvents* sink)
 void Bitmap::SetDecodeSize(const QSize& size)
 {
     d->decodeSize = size;
+}
+
+void Bitmap::SetNeededSize(const QSize& size)
+{
+    d->neededSize = size;
 }
 
 bool Bitmap::IsEmpty() const

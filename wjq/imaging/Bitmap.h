@@ -1,12 +1,17 @@
 #pragma once
 // The bitmap object: one 24-bit RGB picture in memory with its resolution, loaded from files or
 // streams, resampled, turned, corrected by tables, sharpened, drawn into device contexts and
-// written as files. Every operation answers an HRESULT; a failed operation leaves the picture as
-// it was, except a failed load, which leaves the object empty.
+// written as files. Every operation answers an HRESULT and lets no exception out (a failed
+// allocation is E_OUTOFMEMORY, any other failure inside E_FAIL); a failed operation leaves the
+// picture as it was, except a failed load, which leaves the object empty.
+//
+// Pictures are held upright: a file whose camera recorded an orientation (Exif) loads turned as
+// that orientation says, at the size the file information reports.
 //
 // Loading reads through a counting device, so progress events follow the bytes the decoder takes
 // and a listener can stop a decode part-way.
 
+#include "imaging/LutTarget.h"
 #include "platform/IStream.h"
 #include "platform/WinTypes.h"
 
@@ -21,11 +26,11 @@ class DeviceContext;
 class BitmapEvents;
 struct LutTable;
 
-class Bitmap
+class Bitmap : public LutTarget
 {
 public:
     Bitmap();
-    ~Bitmap();
+    ~Bitmap() override;
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
@@ -33,7 +38,9 @@ public:
     HRESULT Width(int* width) const;
     HRESULT Height(int* height) const;
 
-    // Empties the object: no picture, resolution none, no progress steps, no decode size.
+    // Readies the object for use: forgets the settings meant for one load (progress steps and
+    // their user pointer, the decode and needed sizes) and the last error. The picture and its resolution
+    // stay, so an item handed out loaded (an image-list preview) is still loaded afterwards.
     HRESULT Prepare(int reserved = 0);
 
     // Takes over a picture made by the caller, which must be 24-bit RGB (QImage::Format_RGB888);
@@ -66,8 +73,8 @@ public:
     // context refuses.
     HRESULT Draw(DeviceContext& dc, const QRect& dest, const QRect& src, DWORD rop) const;
 
-    // Resamples to width x height (area average when shrinking, bilinear when growing) in one
-    // pass. bits must be 24. E_INVALIDARG for a size that is not positive, E_UNEXPECTED when empty.
+    // Resamples to width x height (Lanczos-3 when shrinking, after an exact integer pre-shrink
+    // for large factors; bicubic when growing), over all cores. bits must be 24. E_INVALIDARG for a size that is not positive, E_UNEXPECTED when empty.
     HRESULT Resample(int width, int height, int bits);
 
     // Turns the picture counter-clockwise by a fraction of a full turn: 0.25, 0.5 or 0.75 (0 and 1
@@ -89,9 +96,14 @@ public:
     // box blur. Kernels are made odd and kept within 3..15; strength within 0..1000.
     HRESULT Sharpen(int kernel, int strength);
 
-    // Maps every pixel through a look-up table (LutTable.h). An empty table changes nothing.
-    // E_INVALIDARG for a channel count other than 1, 3 or 4, fewer than 2 entries, or too few bytes.
+    // Maps every pixel through a look-up table (LutTable.h); a level that falls between two
+    // entries of a table of other than 256 entries takes the value between theirs. An empty table
+    // changes nothing. E_INVALIDARG for a channel count other than 1, 3 or 4, fewer than 2
+    // entries, or too few bytes; E_UNEXPECTED when empty.
     HRESULT ApplyTable(const LutTable& table);
+    // The table target: the table as a VARIANT (LutTableVariant.h), applied to the pixels at
+    // once; VT_EMPTY changes nothing.
+    HRESULT ApplyLutTable(const Variant& table) override;
 
     // The stream form of a bitmap inside job files (the "@Bitmaps" storage): see docs/formats.md.
     // LoadPersisted reads one written by SavePersisted, from the stream's position.
@@ -102,9 +114,14 @@ public:
 
     // The listener of progress events; nullptr disconnects. The listener must outlive the loads.
     void SetEventSink(BitmapEvents* sink);
-    // The next load decodes at this size (scaled while decoding where the format allows, so a
-    // preview never holds the full picture). An empty size loads at the stored size.
+    // The next load gives a picture of exactly this size (as the picture is seen): a JPEG decodes
+    // at its smallest reduced scale not below it, so a preview never holds the full picture, and
+    // our filter makes the rest. An empty size loads at the stored size.
     void SetDecodeSize(const QSize& size);
+    // The next load needs at least this size (as seen; the device size of a print): a JPEG
+    // decodes at its smallest reduced scale (M/8) not below it and is left at that size for the
+    // drawing to reduce; other formats load whole. An empty size loads at the stored size.
+    void SetNeededSize(const QSize& size);
 
     bool IsEmpty() const;
     QSize Size() const;

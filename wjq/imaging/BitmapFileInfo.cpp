@@ -1,6 +1,8 @@
 #include "imaging/BitmapFileInfo.h"
 
 #include "imaging/BitmapFormat.h"
+#include "imaging/PictureOps.h"
+#include "imaging/TargaReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,6 +13,18 @@
 
 #include <cmath>
 #include <limits>
+
+// What a header read gives.
+struct BitmapFileInfo::Header
+{
+    int format = 0;
+    int options = 0;
+    QSize size;
+    int dpiX = 0;
+    int dpiY = 0;
+    QList<QSize> sizes;        // as stored
+    QList<int> orientations;   // Exif orientation of each stored size (1: as stored)
+};
 
 namespace
 {
@@ -56,6 +70,7 @@ class Source
 public:
     explicit Source(QIODevice& device) : m_device(device), m_size(device.size()) {}
     qint64 Size() const { return m_size; }
+    QIODevice& Device() { return m_device; }
     bool Read(qint64 offset, qint64 length, QByteArray& out)
     {
         if (offset < 0 || length < 0 || offset > m_size || length > m_size - offset)
@@ -71,15 +86,7 @@ private:
     qint64 m_size;
 };
 
-struct Header
-{
-    int format = 0;
-    int options = 0;
-    QSize size;
-    int dpiX = 0;
-    int dpiY = 0;
-    QList<QSize> sizes;
-};
+using Header = BitmapFileInfo::Header;
 
 const uchar* U(const QByteArray& b) { return reinterpret_cast<const uchar*>(b.constData()); }
 
@@ -203,12 +210,31 @@ private:
     bool m_little = true;
 };
 
+// The orientation tag of one directory: 1 to 8, 1 when it is missing or out of range.
+int TiffOrientation(TiffReader& tiff, const QList<TiffReader::Entry>& entries)
+{
+    for (const auto& e : entries) {
+        if (e.tag != 274)
+            continue;
+        quint32 value = 1;
+        if (!tiff.Integer(e, &value) || value < 1 || value > 8)
+            return 1;
+        return static_cast<int>(value); // the first entry only
+    }
+    return 1;
+}
+
 // Resolution tags of one directory: dpi, or 0 when none is stated.
 void TiffResolution(TiffReader& tiff, const QList<TiffReader::Entry>& entries, int* dpiX, int* dpiY)
 {
     double x = 0, y = 0;
     quint32 unit = 2;
+    QSet<quint16> seen;
     for (const auto& e : entries) {
+        // A repeated tag counts once, as its first entry, which is the one the decoder takes.
+        if (seen.contains(e.tag))
+            continue;
+        seen.insert(e.tag);
         if (e.tag == 282)
             tiff.Rational(e, &x);
         else if (e.tag == 283)
@@ -241,7 +267,13 @@ bool ReadTiff(Source& source, Header& h)
         }
         quint32 width = 0, height = 0, compression = 1, photometric = 2;
         QList<quint32> offsets, counts, values;
+        QSet<quint16> tags;
         for (const auto& e : entries) {
+            // A repeated tag counts once, as its first entry: the decoder takes that one, and the
+            // size measured here must be the size it allocates.
+            if (tags.contains(e.tag))
+                continue;
+            tags.insert(e.tag);
             switch (e.tag) {
             case 256: tiff.Integer(e, &width); break;
             case 257: tiff.Integer(e, &height); break;
@@ -277,6 +309,7 @@ bool ReadTiff(Source& source, Header& h)
             TiffResolution(tiff, entries, &h.dpiX, &h.dpiY);
         }
         h.sizes.append(QSize(static_cast<int>(width), static_cast<int>(height)));
+        h.orientations.append(TiffOrientation(tiff, entries));
         offset = next;
     }
     // A first directory offset of 0 names no page at all: nothing to read.
@@ -294,6 +327,7 @@ bool ReadJpeg(Source& source, Header& h)
     bool exif = false;
     bool jfifDensity = false;
     int exifX = 0, exifY = 0;
+    int orientation = 1;
     QByteArray b;
     for (;;) {
         if (!source.Read(pos, 1, b))
@@ -338,6 +372,8 @@ bool ReadJpeg(Source& source, Header& h)
                 h.dpiX = exifX;
                 h.dpiY = exifY;
             }
+            h.sizes = {h.size};
+            h.orientations = {orientation};
             return true;
         }
         if (marker == 0xE0 && length >= 16) {
@@ -363,8 +399,10 @@ bool ReadJpeg(Source& source, Header& h)
                 qint64 ifd = 0;
                 QList<TiffReader::Entry> entries;
                 qint64 next = 0;
-                if (tiff.Start(&ifd) && tiff.ReadIfd(ifd, entries, &next))
+                if (tiff.Start(&ifd) && tiff.ReadIfd(ifd, entries, &next)) {
                     TiffResolution(tiff, entries, &exifX, &exifY);
+                    orientation = TiffOrientation(tiff, entries);
+                }
             }
         }
         pos += length;
@@ -485,29 +523,16 @@ bool ReadBmp(Source& source, Header& h)
 
 bool ReadTarga(Source& source, Header& h, bool namedTarga)
 {
-    QByteArray b;
-    if (!source.Read(0, 18, b))
-        return false;
-    const uchar* p = U(b);
-    const int idLength = p[0];
-    const int mapType = p[1];
-    const int imageType = p[2];
-    const int width = Le16(p + 12);
-    const int height = Le16(p + 14);
-    const int depth = p[16];
     QByteArray footer;
     const bool signed2 = source.Read(source.Size() - 18, 18, footer) && footer.startsWith("TRUEVISION-XFILE.");
     if (!signed2 && !namedTarga)
         return false;
-    // What the reader handles: uncompressed true colour without a colour map.
-    if (mapType != 0 || imageType != 2 || (depth != 16 && depth != 24 && depth != 32))
+    // Exactly what the loader decodes, so a file taken here always loads.
+    bool grey = false;
+    if (!TargaReader::Inspect(source.Device(), &h.size, &grey))
         return false;
-    if (width <= 0 || height <= 0)
-        return false;
-    const qint64 pixels = static_cast<qint64>(width) * height * (depth / 8);
-    if (18 + idLength + pixels > source.Size())
-        return false;
-    h.size = QSize(width, height);
+    if (grey)
+        h.options |= BitmapFormat::OptionGrey;
     h.format = BitmapFormat::Targa;
     return true;
 }
@@ -528,12 +553,34 @@ bool ReadIco(Source& source, Header& h)
         return false;
     for (int i = 0; i < count; ++i) {
         const uchar* e = U(dir) + i * 16;
-        const int width = e[0] ? e[0] : 256;
-        const int height = e[1] ? e[1] : 256;
+        int width = e[0] ? e[0] : 256;
+        int height = e[1] ? e[1] : 256;
         const quint32 bytes = Le32(e + 8);
         const quint32 offset = Le32(e + 12);
         if (bytes == 0 || static_cast<qint64>(offset) + bytes > source.Size())
             return false;
+        // The decoder sizes the picture by the embedded PNG's or bitmap's own header, not by the
+        // directory: that is the size to report and to hold against the limit.
+        QByteArray inner;
+        if (!source.Read(offset, std::min<qint64>(bytes, 24), inner) || inner.size() < 12)
+            return false;
+        if (inner.startsWith("\x89PNG\r\n\x1A\n")) {
+            if (inner.size() < 24 || inner.mid(12, 4) != "IHDR")
+                return false;
+            const quint32 w = Be32(U(inner) + 16);
+            const quint32 hgt = Be32(U(inner) + 20);
+            if (!SideOk(w) || !SideOk(hgt))
+                return false;
+            width = static_cast<int>(w);
+            height = static_cast<int>(hgt);
+        } else {
+            const qint64 w = static_cast<qint32>(Le32(U(inner) + 4));
+            const qint64 hgt = static_cast<qint32>(Le32(U(inner) + 8)) / 2;
+            if (!SideOk(w) || !SideOk(hgt < 0 ? -hgt : hgt))
+                return false;
+            width = static_cast<int>(w);
+            height = static_cast<int>(hgt < 0 ? -hgt : hgt);
+        }
         h.sizes.append(QSize(width, height));
     }
     h.size = h.sizes.first();
@@ -626,6 +673,8 @@ bool ReadPnm(Source& source, Header& h)
 
 bool Decodable(int format)
 {
+    if (format == BitmapFormat::Targa)
+        return true; // our own reader
     static const QList<QByteArray> installed = QImageReader::supportedImageFormats();
     const char* name = BitmapFormat::QtReaderName(format);
     return name && installed.contains(QByteArray(name));
@@ -664,6 +713,8 @@ bool ReadHeader(QIODevice& device, const QString& suffix, Header& h)
         return false;
     if (h.sizes.isEmpty())
         h.sizes.append(h.size);
+    while (h.orientations.size() < h.sizes.size())
+        h.orientations.append(1);
     return true;
 }
 } // namespace
@@ -679,6 +730,24 @@ void BitmapFileInfo::Clear()
     m_dpiX = 0;
     m_dpiY = 0;
     m_sizes.clear();
+    m_orientations.clear();
+}
+
+void BitmapFileInfo::Take(const Header& h, qint64 fileSize)
+{
+    // Everything is reported as the picture is seen: sides and resolutions of a picture that its
+    // orientation turns by a quarter are swapped.
+    m_format = h.format;
+    m_options = h.options;
+    m_fileSize = fileSize;
+    m_orientations = h.orientations;
+    m_sizes.clear();
+    for (int i = 0; i < h.sizes.size(); ++i)
+        m_sizes.append(PictureOps::SwapsSides(h.orientations.value(i, 1)) ? h.sizes[i].transposed() : h.sizes[i]);
+    m_size = m_sizes.value(0, h.size);
+    const bool swapped = PictureOps::SwapsSides(m_orientations.value(0, 1));
+    m_dpiX = swapped ? h.dpiY : h.dpiX;
+    m_dpiY = swapped ? h.dpiX : h.dpiY;
 }
 
 HRESULT BitmapFileInfo::Open(const QString& path)
@@ -687,17 +756,7 @@ HRESULT BitmapFileInfo::Open(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return STG_E_FILENOTFOUND;
-    Header h;
-    if (!ReadHeader(file, QFileInfo(path).suffix(), h))
-        return E_FAIL;
-    m_format = h.format;
-    m_options = h.options;
-    m_size = h.size;
-    m_fileSize = file.size();
-    m_dpiX = h.dpiX;
-    m_dpiY = h.dpiY;
-    m_sizes = h.sizes;
-    return S_OK;
+    return Read(file, QFileInfo(path).suffix());
 }
 
 HRESULT BitmapFileInfo::OpenData(const QByteArray& data)
@@ -706,17 +765,29 @@ HRESULT BitmapFileInfo::OpenData(const QByteArray& data)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    Header h;
-    if (!ReadHeader(buffer, QString(), h))
+    return Read(buffer, QString());
+}
+
+HRESULT BitmapFileInfo::Read(QIODevice& device, const QString& suffix)
+{
+    try {
+        Header h;
+        if (!ReadHeader(device, suffix, h))
+            return E_FAIL;
+        Take(h, device.size());
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        Clear();
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        Clear();
         return E_FAIL;
-    m_format = h.format;
-    m_options = h.options;
-    m_size = h.size;
-    m_fileSize = data.size();
-    m_dpiX = h.dpiX;
-    m_dpiY = h.dpiY;
-    m_sizes = h.sizes;
-    return S_OK;
+    }
+}
+
+int BitmapFileInfo::Orientation(int index) const
+{
+    return m_orientations.value(index, 1);
 }
 
 HRESULT BitmapFileInfo::Format(int* code) const

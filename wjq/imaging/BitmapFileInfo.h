@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+class QIODevice;
+
 class BitmapFileInfo
 {
 public:
@@ -31,8 +33,8 @@ public:
     // Dots per inch, rounded to 16 bits; 0 when the file states none.
     HRESULT ResolutionX(int* dpi) const;
     HRESULT ResolutionY(int* dpi) const;
-    // Stored sizes of a file that holds several pictures (TIFF pages, icon sizes); 1 for a single
-    // picture. E_INVALIDARG for an index out of range.
+    // Stored sizes of a file that holds several pictures (TIFF pages, icon sizes, each as its
+    // embedded picture's own header states it); 1 for a single picture. E_INVALIDARG for an index out of range.
     HRESULT StoredSizeCount(int* count) const;
     HRESULT StoredSize(int index, QSize* size) const;
 
@@ -44,9 +46,17 @@ public:
     int DpiX() const { return m_dpiX; }
     int DpiY() const { return m_dpiY; }
     const QList<QSize>& StoredSizes() const { return m_sizes; }
+    // The orientation that a camera recorded for stored size index (Exif values: 1 as stored,
+    // 2 to 8 mirrored and/or turned; 1 when none is recorded). The sizes and resolutions above are
+    // those of the picture turned upright; the loader turns it the same way.
+    int Orientation(int index = 0) const;
+
+    struct Header;
 
 private:
     void Clear();
+    HRESULT Read(QIODevice& device, const QString& suffix);
+    void Take(const Header& h, qint64 fileSize);
 
     int m_format = 0;
     int m_options = 0;
@@ -55,4 +65,5 @@ private:
     int m_dpiX = 0;
     int m_dpiY = 0;
     QList<QSize> m_sizes;
+    QList<int> m_orientations;
 };

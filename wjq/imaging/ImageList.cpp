@@ -297,14 +297,14 @@ HRESULT ImageList::GetItem(const Variant& key, ItemPtr& item) const
     return S_OK;
 }
 
-HRESULT ImageList::GetBitmap(const Variant& key, std::shared_ptr<Bitmap>& bitmap) const
+HRESULT ImageList::GetBitmap(const Variant& key, std::unique_ptr<Bitmap>& bitmap) const
 {
     HRESULT hr = S_OK;
     const Entry* entry = Find(key, hr);
     if (!entry)
         return hr;
 
-    auto result = std::make_shared<Bitmap>();
+    auto result = std::make_unique<Bitmap>();
     if (!entry->preview.isEmpty())
     {
         StreamPtr stream;
@@ -312,7 +312,7 @@ HRESULT ImageList::GetBitmap(const Variant& key, std::shared_ptr<Bitmap>& bitmap
             return hr;
         if (FAILED(hr = result->LoadPersisted(stream.get())))
             return hr;
-        bitmap = result;
+        bitmap = std::move(result);
         return S_OK;
     }
 
@@ -323,7 +323,7 @@ HRESULT ImageList::GetBitmap(const Variant& key, std::shared_ptr<Bitmap>& bitmap
         {
             if (FAILED(hr = result->CopyFrom(*picture)))
                 return hr;
-            bitmap = result;
+            bitmap = std::move(result);
             return S_OK;
         }
     }
@@ -354,7 +354,7 @@ HRESULT ImageList::GetBitmap(const Variant& key, std::shared_ptr<Bitmap>& bitmap
         return hr;
     if (FAILED(hr = result->AttachDib(dc->TakeImage())))
         return hr;
-    bitmap = result;
+    bitmap = std::move(result);
     return S_OK;
 }
 

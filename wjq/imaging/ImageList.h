@@ -32,11 +32,11 @@ public:
     // DISP_E_TYPEMISMATCH for a key that does not convert to text.
     HRESULT GetItem(const Variant& key, ItemPtr& item) const;
 
-    // The item of a key as a new bitmap object, for previews: its stored preview, else the picture
-    // of an image item, else the item rendered at up to PreviewSide pixels on its longer side.
-    // The bitmap comes loaded: Bitmap::Prepare would empty it again. Errors as GetItem, or those
-    // of loading or rendering.
-    HRESULT GetBitmap(const Variant& key, std::shared_ptr<Bitmap>& bitmap) const;
+    // The item of a key as a new bitmap object of the caller's own, for previews: its stored
+    // preview, else the picture of an image item, else the item rendered at up to PreviewSide
+    // pixels on its longer side. The bitmap comes loaded (Bitmap::Prepare keeps it so). Errors as
+    // GetItem, or those of loading or rendering.
+    HRESULT GetBitmap(const Variant& key, std::unique_ptr<Bitmap>& bitmap) const;
 
     QStringList Keys() const;
 

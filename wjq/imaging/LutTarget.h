@@ -10,6 +10,7 @@ class LutTarget
 {
 public:
     virtual ~LutTarget() = default;
-    // E_INVALIDARG for a table of the wrong shape; VT_EMPTY removes a table given before.
+    // E_INVALIDARG for a table of the wrong shape. VT_EMPTY removes a table given before; an
+    // object that applies a table to its pixels at once (the bitmap) takes it as no change.
     virtual HRESULT ApplyLutTable(const Variant& table) = 0;
 };

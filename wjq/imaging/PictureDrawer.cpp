@@ -281,6 +281,10 @@ HRESULT Draw(DeviceContext& dc, const QImage& picture, const QTransform& toDevic
     {
         return E_OUTOFMEMORY;
     }
+    catch (...)
+    {
+        return E_FAIL;
+    }
 }
 
 } // namespace PictureDrawer

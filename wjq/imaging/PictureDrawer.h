@@ -21,7 +21,8 @@ namespace PictureDrawer
 {
 // picture must be 24-bit RGB; toDevice maps its pixel coordinates to the context's. table may be
 // null or empty. S_OK when drawn (also when nothing is visible); E_FAIL when the context refuses a
-// draw; E_OUTOFMEMORY when the working picture cannot be had.
+// draw; E_OUTOFMEMORY when the working picture cannot be had; E_FAIL for any other failure inside
+// (nothing throws).
 HRESULT Draw(DeviceContext& dc, const QImage& picture, const QTransform& toDevice, const ConvexPolygon& visible,
              const LutTable* table);
 } // namespace PictureDrawer

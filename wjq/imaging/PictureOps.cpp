@@ -1,6 +1,7 @@
 #include "imaging/PictureOps.h"
 
 #include "imaging/ParallelRows.h"
+#include "imaging/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,123 +12,17 @@
 
 namespace
 {
-// The source pixels that make one output pixel along one axis, with their weights.
-struct Axis
-{
-    int taps = 0;              // weights per output pixel (the widest)
-    std::vector<int> first;    // first source index per output pixel
-    std::vector<int> count;    // source pixels used per output pixel
-    std::vector<float> weight; // taps weights per output pixel
-};
-
-Axis MakeAxis(int source, int target)
-{
-    Axis a;
-    const double scale = static_cast<double>(source) / target;
-    a.taps = target < source ? static_cast<int>(std::ceil(scale)) + 1 : 2;
-    a.first.assign(target, 0);
-    a.count.assign(target, 0);
-    a.weight.assign(static_cast<size_t>(target) * a.taps, 0.0f);
-    for (int i = 0; i < target; ++i) {
-        float* w = a.weight.data() + static_cast<size_t>(i) * a.taps;
-        if (target < source) {
-            // Area average: every source pixel weighs by how much of it the output pixel covers.
-            const double lo = i * scale;
-            const double hi = (i + 1) * scale;
-            const int j0 = static_cast<int>(std::floor(lo));
-            const int j1 = std::min(source - 1, static_cast<int>(std::ceil(hi)) - 1);
-            double sum = 0;
-            int n = 0;
-            for (int j = j0; j <= j1 && n < a.taps; ++j, ++n) {
-                const double overlap = std::min(hi, j + 1.0) - std::max(lo, static_cast<double>(j));
-                w[n] = static_cast<float>(std::max(0.0, overlap));
-                sum += w[n];
-            }
-            for (int k = 0; k < n; ++k)
-                w[k] = static_cast<float>(w[k] / sum);
-            a.first[i] = j0;
-            a.count[i] = n;
-        } else {
-            // Bilinear between the two nearest source pixel centres.
-            double u = (i + 0.5) * scale - 0.5;
-            if (u < 0)
-                u = 0;
-            int j0 = static_cast<int>(std::floor(u));
-            double f = u - j0;
-            if (j0 >= source - 1) {
-                j0 = source - 1;
-                f = 0;
-            }
-            a.first[i] = j0;
-            w[0] = static_cast<float>(1.0 - f);
-            if (f > 0) {
-                w[1] = static_cast<float>(f);
-                a.count[i] = 2;
-            } else {
-                a.count[i] = 1;
-            }
-        }
-    }
-    return a;
-}
-
 inline std::uint8_t ToByte(float v)
 {
     const int i = static_cast<int>(v + 0.5f);
     return static_cast<std::uint8_t>(i < 0 ? 0 : i > 255 ? 255 : i);
 }
 
-inline int Clamp(int v, int lo, int hi)
-{
-    return v < lo ? lo : v > hi ? hi : v;
-}
 } // namespace
 
 QImage PictureOps::Resample(const QImage& source, int width, int height)
 {
-    const int sw = source.width();
-    const int sh = source.height();
-    QImage target(width, height, QImage::Format_RGB888);
-    if (target.isNull() || source.isNull())
-        return QImage();
-    target.setDotsPerMeterX(source.dotsPerMeterX());
-    target.setDotsPerMeterY(source.dotsPerMeterY());
-    const Axis ax = MakeAxis(sw, width);
-    const Axis ay = MakeAxis(sh, height);
-
-    ParallelRows(height, static_cast<long long>(sw) * std::max(1, sh / height), [&](int y0, int y1) {
-        std::vector<float> row(static_cast<size_t>(sw) * 3);
-        for (int y = y0; y < y1; ++y) {
-            // Rows first: the weighted sum of the source rows this output row covers.
-            std::fill(row.begin(), row.end(), 0.0f);
-            const float* wy = ay.weight.data() + static_cast<size_t>(y) * ay.taps;
-            for (int k = 0; k < ay.count[y]; ++k) {
-                const std::uint8_t* s = source.constScanLine(ay.first[y] + k);
-                const float w = wy[k];
-                float* r = row.data();
-                const int n = sw * 3;
-                for (int i = 0; i < n; ++i)
-                    r[i] += w * s[i];
-            }
-            // Then across.
-            std::uint8_t* out = target.scanLine(y);
-            for (int x = 0; x < width; ++x) {
-                const float* wx = ax.weight.data() + static_cast<size_t>(x) * ax.taps;
-                const float* r = row.data() + static_cast<size_t>(ax.first[x]) * 3;
-                float cr = 0, cg = 0, cb = 0;
-                for (int k = 0; k < ax.count[x]; ++k, r += 3) {
-                    cr += wx[k] * r[0];
-                    cg += wx[k] * r[1];
-                    cb += wx[k] * r[2];
-                }
-                out[0] = ToByte(cr);
-                out[1] = ToByte(cg);
-                out[2] = ToByte(cb);
-                out += 3;
-            }
-        }
-    });
-    return target;
+    return Resampler::Resample(source, width, height);
 }
 
 bool PictureOps::Turn(QImage& picture, int quarterTurns)
@@ -138,65 +33,120 @@ bool PictureOps::Turn(QImage& picture, int quarterTurns)
     const int w = picture.width();
     const int h = picture.height();
     if (quarterTurns == 2) {
-        // Row y swaps with row h-1-y, each read backwards.
-        const int pairs = h / 2;
-        ParallelRows(pairs + (h & 1), w, [&](int y0, int y1) {
-            std::vector<std::uint8_t> tmp(static_cast<size_t>(w) * 3);
+        // Row y swaps with row h-1-y, each read backwards, pixel for pixel in place: nothing to
+        // allocate, so the turn cannot stop half-way.
+        std::uint8_t* const bits = picture.bits();
+        const qsizetype stride = picture.bytesPerLine();
+        return ParallelRows((h + 1) / 2, w, [&](int y0, int y1) {
             for (int y = y0; y < y1; ++y) {
-                std::uint8_t* a = picture.scanLine(y);
-                std::uint8_t* b = picture.scanLine(h - 1 - y);
-                if (a == b) {
-                    for (int i = 0, j = w - 1; i < j; ++i, --j)
-                        for (int c = 0; c < 3; ++c)
-                            std::swap(a[i * 3 + c], a[j * 3 + c]);
-                    continue;
+                std::uint8_t* a = bits + stride * y;
+                std::uint8_t* b = bits + stride * (h - 1 - y);
+                const int count = a == b ? w / 2 : w;
+                for (int x = 0; x < count; ++x) {
+                    std::uint8_t* p = a + x * 3;
+                    std::uint8_t* q = b + (w - 1 - x) * 3;
+                    const std::uint8_t r = p[0], g = p[1], bl = p[2];
+                    p[0] = q[0];
+                    p[1] = q[1];
+                    p[2] = q[2];
+                    q[0] = r;
+                    q[1] = g;
+                    q[2] = bl;
                 }
-                std::memcpy(tmp.data(), a, tmp.size());
-                for (int x = 0; x < w; ++x)
-                    std::memcpy(a + x * 3, b + (w - 1 - x) * 3, 3);
-                for (int x = 0; x < w; ++x)
-                    std::memcpy(b + x * 3, tmp.data() + (w - 1 - x) * 3, 3);
             }
         });
-        return true;
     }
     QImage turned(h, w, QImage::Format_RGB888);
     if (turned.isNull())
         return false;
     turned.setDotsPerMeterX(picture.dotsPerMeterY());
     turned.setDotsPerMeterY(picture.dotsPerMeterX());
-    const QImage& src = picture;
+    const std::uint8_t* const src = picture.constBits();
+    const qsizetype srcStride = picture.bytesPerLine();
+    std::uint8_t* const dst = turned.bits();
+    const qsizetype dstStride = turned.bytesPerLine();
     // Blocks of rows of the new picture, so reads down a source column stay in the cache.
     constexpr int Block = 64;
     const int blocks = (w + Block - 1) / Block;
-    ParallelRows(blocks, static_cast<long long>(h) * Block, [&](int b0, int b1) {
+    const bool done = ParallelRows(blocks, static_cast<long long>(h) * Block, [&](int b0, int b1) {
         for (int b = b0; b < b1; ++b) {
             const int ty0 = b * Block;
             const int ty1 = std::min(w, ty0 + Block);
             for (int tx0 = 0; tx0 < h; tx0 += Block) {
                 const int tx1 = std::min(h, tx0 + Block);
                 for (int ty = ty0; ty < ty1; ++ty) {
-                    std::uint8_t* out = turned.scanLine(ty) + tx0 * 3;
-                    for (int tx = tx0; tx < tx1; ++tx, out += 3) {
-                        // Counter-clockwise: new (x', y') is old (w-1-y', x'); clockwise: old (y', h-1-x').
-                        const int sx = quarterTurns == 1 ? w - 1 - ty : ty;
-                        const int sy = quarterTurns == 1 ? tx : h - 1 - tx;
-                        std::memcpy(out, src.constScanLine(sy) + sx * 3, 3);
+                    std::uint8_t* out = dst + dstStride * ty + tx0 * 3;
+                    // Counter-clockwise: new (x', y') is old (w-1-y', x'); clockwise: old (y', h-1-x').
+                    const int sx = quarterTurns == 1 ? w - 1 - ty : ty;
+                    const std::uint8_t* in = src + sx * 3;
+                    if (quarterTurns == 1) {
+                        in += srcStride * tx0;
+                        for (int tx = tx0; tx < tx1; ++tx, out += 3, in += srcStride) {
+                            out[0] = in[0];
+                            out[1] = in[1];
+                            out[2] = in[2];
+                        }
+                    } else {
+                        in += srcStride * (h - 1 - tx0);
+                        for (int tx = tx0; tx < tx1; ++tx, out += 3, in -= srcStride) {
+                            out[0] = in[0];
+                            out[1] = in[1];
+                            out[2] = in[2];
+                        }
                     }
                 }
             }
         }
     });
+    if (!done)
+        return false;
     picture = std::move(turned);
     return true;
 }
 
-void PictureOps::ApplyCurves(QImage& picture, const Curve& red, const Curve& green, const Curve& blue)
+bool PictureOps::SwapsSides(int orientation)
 {
+    return orientation >= 5 && orientation <= 8;
+}
+
+bool PictureOps::Orient(QImage& picture, int orientation)
+{
+    // Exif orientations: 2 mirrored, 3 half turn, 4 flipped, 5 mirrored and turned
+    // counter-clockwise, 6 turned clockwise, 7 mirrored and turned clockwise, 8 turned
+    // counter-clockwise (the turn that shows the picture upright).
+    if (orientation < 2 || orientation > 8 || picture.isNull())
+        return true;
+    try {
+        if (orientation == 2 || orientation == 4 || orientation == 5 || orientation == 7) {
+            QImage mirrored = picture.mirrored(orientation != 4, orientation == 4);
+            if (mirrored.isNull())
+                return false;
+            picture = std::move(mirrored);
+        }
+        switch (orientation) {
+        case 3: return Turn(picture, 2);
+        case 5:
+        case 8: return Turn(picture, 1);
+        case 6:
+        case 7: return Turn(picture, 3);
+        default: return true;
+        }
+    } catch (...) {
+        return false;
+    }
+}
+
+bool PictureOps::ApplyCurves(QImage& picture, const Curve& red, const Curve& green, const Curve& blue)
+{
+    if (picture.isNull())
+        return true;
     const int w = picture.width();
-    ParallelRows(picture.height(), w, [&](int y0, int y1) {
+    // bits() makes the pixels the picture's own once, here, and not on every thread.
+    std::uint8_t* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    return ParallelRows(picture.height(), w, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
-            std::uint8_t* p = picture.scanLine(y);
+            std::uint8_t* p = bits + stride * y;
             for (int x = 0; x < w; ++x, p += 3) {
                 p[0] = red[p[0]];
                 p[1] = green[p[1]];
@@ -206,28 +156,37 @@ void PictureOps::ApplyCurves(QImage& picture, const Curve& red, const Curve& gre
     });
 }
 
-void PictureOps::Sharpen(QImage& picture, int kernel, int strength)
+bool PictureOps::Sharpen(QImage& picture, int kernel, int strength)
 {
     const int w = picture.width();
     const int h = picture.height();
     if (picture.isNull() || strength == 0)
-        return;
+        return true;
     const int r = kernel / 2;
     const int n = w * 3;
     const float factor = static_cast<float>(strength) / (100.0f * kernel * kernel);
-    const int rowBytes = n;
+    const int area = kernel * kernel;
+    const size_t rowBytes = static_cast<size_t>(n);
+    std::uint8_t* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    auto rowAt = [&](int y) { return bits + stride * y; };
 
     // Bands work in place, so the original rows that a band's neighbours overwrite are copied
-    // first: r rows above and r rows below each band.
+    // first: r rows above and r rows below each band. Everything a band needs is allocated before
+    // any pixel changes, so a failure leaves the picture as it was.
     struct Band
     {
         int y0, y1;
         std::vector<std::uint8_t> above, below; // original rows [max(0,y0-r), y0) and [y1, min(h,y1+r))
+        std::vector<std::uint8_t> ring;         // the last r + 1 original rows of the band
+        std::vector<int> column;                // vertical box sums of the current row
+        std::vector<std::uint32_t> prefix;      // running sums across the edge-padded column sums
     };
     std::vector<Band> bands;
-    {
+    try {
         const long long pixels = static_cast<long long>(w) * h;
-        int count = static_cast<int>(std::min<long long>(8, std::max(1LL, pixels / PixelsPerBand)));
+        const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        int count = static_cast<int>(std::min<long long>(cores, std::max(1LL, pixels / PixelsPerBand)));
         count = std::max(1, std::min(count, h / std::max(1, 2 * r + 1)));
         const int per = (h + count - 1) / count;
         for (int y0 = 0; y0 < h; y0 += per) {
@@ -235,74 +194,85 @@ void PictureOps::Sharpen(QImage& picture, int kernel, int strength)
             b.y0 = y0;
             b.y1 = std::min(h, y0 + per);
             for (int y = std::max(0, b.y0 - r); y < b.y0; ++y)
-                b.above.insert(b.above.end(), picture.constScanLine(y), picture.constScanLine(y) + rowBytes);
+                b.above.insert(b.above.end(), rowAt(y), rowAt(y) + rowBytes);
             for (int y = b.y1; y < std::min(h, b.y1 + r); ++y)
-                b.below.insert(b.below.end(), picture.constScanLine(y), picture.constScanLine(y) + rowBytes);
+                b.below.insert(b.below.end(), rowAt(y), rowAt(y) + rowBytes);
+            b.ring.resize(static_cast<size_t>(r + 1) * rowBytes);
+            b.column.resize(rowBytes);
+            b.prefix.resize(static_cast<size_t>(w + 2 * r + 1) * 3 + 3);
             bands.push_back(std::move(b));
         }
+    } catch (...) {
+        return false;
     }
 
     auto work = [&](Band& band) {
+        // Locals the stores below cannot alias, so the loops vectorise.
+        const int n = w * 3;
+        const int r = kernel / 2;
+        const int area = kernel * kernel;
+        const float factor = static_cast<float>(strength) / (100.0f * kernel * kernel);
         const int y0 = band.y0;
         const int y1 = band.y1;
         const int aboveStart = std::max(0, y0 - r);
-        std::vector<std::uint8_t> ring(static_cast<size_t>(r + 1) * rowBytes);
-        std::vector<int> column(n, 0);
-        std::vector<int> line(n, 0);
+        int* __restrict const column = band.column.data();
+        std::uint32_t* __restrict const prefix = band.prefix.data();
+        std::fill(band.column.begin(), band.column.end(), 0);
         int y = y0; // rows below y are overwritten
         auto original = [&](int j) -> const std::uint8_t* {
-            j = Clamp(j, 0, h - 1);
+            j = std::clamp(j, 0, h - 1);
             if (j < y0)
                 return band.above.data() + static_cast<size_t>(j - aboveStart) * rowBytes;
             if (j >= y1)
                 return band.below.data() + static_cast<size_t>(j - y1) * rowBytes;
             if (j < y)
-                return ring.data() + static_cast<size_t>(j % (r + 1)) * rowBytes;
-            return picture.constScanLine(j);
+                return band.ring.data() + static_cast<size_t>(j % (r + 1)) * rowBytes;
+            return rowAt(j);
         };
         for (int j = y0 - r; j <= y0 + r; ++j) {
-            const std::uint8_t* s = original(j);
+            const std::uint8_t* __restrict s = original(j);
             for (int i = 0; i < n; ++i)
                 column[i] += s[i];
         }
+        const int window = (2 * r + 1) * 3;
         for (; y < y1; ++y) {
             if (y > y0) {
-                const std::uint8_t* add = original(y + r);
-                const std::uint8_t* sub = original(y - 1 - r);
+                const std::uint8_t* __restrict add = original(y + r);
+                const std::uint8_t* __restrict sub = original(y - 1 - r);
                 for (int i = 0; i < n; ++i)
                     column[i] += add[i] - sub[i];
             }
-            std::uint8_t* row = picture.scanLine(y);
-            std::memcpy(ring.data() + static_cast<size_t>(y % (r + 1)) * rowBytes, row, rowBytes);
-            // Box sums across, edges repeated.
-            for (int c = 0; c < 3; ++c) {
-                int sum = 0;
-                for (int k = -r; k <= r; ++k)
-                    sum += column[Clamp(k, 0, w - 1) * 3 + c];
-                for (int x = 0; x < w; ++x) {
-                    line[x * 3 + c] = sum;
-                    sum += column[Clamp(x + r + 1, 0, w - 1) * 3 + c] - column[Clamp(x - r, 0, w - 1) * 3 + c];
-                }
+            std::uint8_t* __restrict row = rowAt(y);
+            std::memcpy(band.ring.data() + static_cast<size_t>(y % (r + 1)) * rowBytes, row, rowBytes);
+            // Box sums across with the edges repeated: running sums over the column sums padded
+            // by r copies of the edge pixels on each side, so every window is one difference.
+            // The sums wrap around modulo 2^32 on very wide rows; their differences stay exact.
+            prefix[0] = prefix[1] = prefix[2] = 0;
+            std::uint32_t* p = prefix + 3;
+            for (int k = 0; k < r; ++k, p += 3) {
+                p[0] = p[-3] + column[0];
+                p[1] = p[-2] + column[1];
+                p[2] = p[-1] + column[2];
             }
-            const int area = kernel * kernel;
+            for (int i = 0; i < n; ++i)
+                p[i] = p[i - 3] + static_cast<std::uint32_t>(column[i]);
+            p += n;
+            const int* last = column + n - 3;
+            for (int k = 0; k < r; ++k, p += 3) {
+                p[0] = p[-3] + last[0];
+                p[1] = p[-2] + last[1];
+                p[2] = p[-1] + last[2];
+            }
             for (int i = 0; i < n; ++i) {
                 const int v = row[i];
-                const int diff = v * area - line[i];
+                const int line = static_cast<int>(prefix[i + window] - prefix[i]);
+                const int diff = v * area - line;
                 row[i] = ToByte(v + diff * factor);
             }
         }
     };
 
-    if (bands.size() == 1) {
-        work(bands[0]);
-        return;
-    }
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < bands.size(); ++i)
-        threads.emplace_back(work, std::ref(bands[i]));
-    work(bands[0]);
-    for (auto& t : threads)
-        t.join();
+    return ParallelJobs(static_cast<int>(bands.size()), [&](int i) { work(bands[static_cast<size_t>(i)]); });
 }
 
 QImage PictureOps::ToRgb888(QImage&& image)
@@ -319,7 +289,7 @@ QImage PictureOps::ToRgb888(QImage&& image)
     out.setDotsPerMeterX(pre.dotsPerMeterX());
     out.setDotsPerMeterY(pre.dotsPerMeterY());
     const int w = pre.width();
-    ParallelRows(pre.height(), w, [&](int y0, int y1) {
+    const bool done = ParallelRows(pre.height(), w, [&](int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(pre.constScanLine(y));
             std::uint8_t* o = out.scanLine(y);
@@ -331,5 +301,5 @@ QImage PictureOps::ToRgb888(QImage&& image)
             }
         }
     });
-    return out;
+    return done ? out : QImage();
 }

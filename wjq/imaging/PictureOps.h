@@ -12,8 +12,7 @@ class PictureOps
 public:
     using Curve = std::array<std::uint8_t, 256>;
 
-    // A new picture of width x height: each output pixel is the area average of the source pixels
-    // it covers when shrinking an axis, bilinear between the nearest pixel centres when growing it.
+    // A new picture of width x height: Lanczos-3 reduction, bicubic enlargement (Resampler.h).
     // A null image when the memory cannot be had.
     static QImage Resample(const QImage& source, int width, int height);
 
@@ -21,12 +20,19 @@ public:
     // turns write a new picture and drop the old one. False when the memory cannot be had.
     static bool Turn(QImage& picture, int quarterTurns);
 
+    // Turns a picture upright by the orientation a camera recorded (Exif values 1 to 8; 1 and
+    // values out of range leave it). False when the memory cannot be had (the picture stays).
+    static bool Orient(QImage& picture, int orientation);
+    // True for the orientations that swap width and height (5 to 8).
+    static bool SwapsSides(int orientation);
+
     // Maps red, green and blue through their curves, in place.
-    static void ApplyCurves(QImage& picture, const Curve& red, const Curve& green, const Curve& blue);
+    static bool ApplyCurves(QImage& picture, const Curve& red, const Curve& green, const Curve& blue);
 
     // Unsharp masking in place: p + strength/100 x (p - box blur of kernel x kernel), edges
-    // repeated. kernel odd, 3 or more.
-    static void Sharpen(QImage& picture, int kernel, int strength);
+    // repeated. kernel odd, 3 or more. False, with the picture as it was, when the memory for
+    // the pass cannot be had.
+    static bool Sharpen(QImage& picture, int kernel, int strength);
 
     // A 24-bit picture of any QImage: pictures with alpha are laid on white. Converts in place
     // where Qt can (32-bit formats).

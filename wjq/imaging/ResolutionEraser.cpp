@@ -72,20 +72,35 @@ bool EraseTiff(QByteArray& file)
         file[static_cast<int>(at + (little ? 0 : 1))] = static_cast<char>(v & 0xFF);
         file[static_cast<int>(at + (little ? 1 : 0))] = static_cast<char>((v >> 8) & 0xFF);
     };
+    auto putDword = [&](qint64 at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            file[static_cast<int>(at + (little ? i : 3 - i))] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
     const qint64 ifd = dword(4);
-    if (ifd + 2 > file.size())
+    if (ifd < 8 || ifd + 2 > file.size())
         return false;
     const quint32 count = word(ifd);
-    if (ifd + 2 + static_cast<qint64>(count) * 12 > file.size())
+    if (ifd + 2 + static_cast<qint64>(count) * 12 + 4 > file.size())
         return false;
+    // The resolution tags and their unit leave the directory; the entries after them move up
+    // (the tags stay in ascending order), and the freed entries at its end become zeros.
+    const quint32 next = dword(ifd + 2 + static_cast<qint64>(count) * 12);
+    quint32 kept = 0;
     for (quint32 i = 0; i < count; ++i) {
         const qint64 e = ifd + 2 + static_cast<qint64>(i) * 12;
-        if (word(e) == 296 && word(e + 2) == 3) {
-            putWord(e + 8, 1); // no absolute unit
-            return true;
-        }
+        const quint32 tag = word(e);
+        if (tag == 282 || tag == 283 || tag == 296)
+            continue;
+        if (kept != i)
+            file.replace(static_cast<int>(ifd + 2 + static_cast<qint64>(kept) * 12), 12, file.mid(static_cast<int>(e), 12));
+        ++kept;
     }
-    return false;
+    putWord(ifd, kept);
+    const qint64 end = ifd + 2 + static_cast<qint64>(kept) * 12;
+    putDword(end, next);
+    for (qint64 at = end + 4; at < ifd + 2 + static_cast<qint64>(count) * 12 + 4; ++at)
+        file[static_cast<int>(at)] = 0;
+    return true;
 }
 } // namespace
 

@@ -9,7 +9,7 @@ class ResolutionEraser
 {
 public:
     // Clears the resolution of an encoded file of the format code: PNG loses its pHYs chunk,
-    // JPEG gets JFIF density units 0 (aspect 1:1), BMP pixels per metre 0, TIFF resolution
-    // unit "none". False when the data does not have the layout Qt writes.
+    // JPEG gets JFIF density units 0 (aspect 1:1), BMP pixels per metre 0, TIFF loses its
+    // resolution and resolution unit tags. False when the data does not have the layout Qt writes.
     static bool Erase(QByteArray& file, int format);
 };

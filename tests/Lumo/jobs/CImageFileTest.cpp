@@ -167,6 +167,20 @@ TEST_F(ImageFileTest, LargePictureGivesPreviewWithinBudget)
     EXPECT_EQ(full->Size(), QSize(4000, 3000));
 }
 
+TEST_F(ImageFileTest, PrintingPassesTheDeviceSizeToTheDecoder)
+{
+    // A 4000 x 3000 JPEG drawn at 1200 x 900 decodes at 3/8 scale, not at full size.
+    const QString path = WritePicture("photo.jpg", PictureFixtures::Patterned(4000, 3000), "JPEG");
+    auto [source, file] = OpenBitmapFile(path);
+    ASSERT_TRUE(file);
+    const auto reduced = file->LoadBitmap(QSize(1200, 900));
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->Size(), QSize(1500, 1125));
+    const auto larger = file->LoadBitmap(QSize(3600, 100));
+    ASSERT_TRUE(larger);
+    EXPECT_EQ(larger->Size(), QSize(4000, 3000));
+}
+
 TEST_F(ImageFileTest, MultiPageFilePreviewsItsSmallestPageAndPrintsItsMain)
 {
     const QString path = m_files.filePath("pages.tif");

@@ -37,10 +37,10 @@ std::unique_ptr<Bitmap> CImageFileBitmap::LoadPreviewBitmap()
     return loader.Load(GetSource()->GetReadPath(), PreviewBudget);
 }
 
-std::unique_ptr<Bitmap> CImageFileBitmap::LoadBitmap()
+std::unique_ptr<Bitmap> CImageFileBitmap::LoadBitmap(const QSize& needed)
 {
     CImageFileBitmapLoader loader(*this);
-    return loader.Load(GetSource()->GetReadPath());
+    return loader.Load(GetSource()->GetReadPath(), 0, needed);
 }
 
 std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CImageFileBitmap>> OpenBitmapFile(const CString& path)

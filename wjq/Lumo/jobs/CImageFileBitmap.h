@@ -4,6 +4,8 @@
 
 #include "Lumo/jobs/CImageFile.h"
 
+#include <QSize>
+
 #include <memory>
 #include <utility>
 
@@ -19,8 +21,10 @@ public:
     bool IsScript() const override { return false; }
     std::unique_ptr<Bitmap> LoadPreviewBitmap() override;
 
-    // The full picture for rendering; null when it cannot be read.
-    std::unique_ptr<Bitmap> LoadBitmap();
+    // The picture for rendering; null when it cannot be read. needed, when given, is the size in
+    // pixels that the device draws it at: a JPEG is then decoded at its smallest reduced scale
+    // not below it instead of at full size (the drawing reduces the rest).
+    std::unique_ptr<Bitmap> LoadBitmap(const QSize& needed = QSize());
 
     int GetPixelWidth() const { return m_pixelWidth; }
     int GetPixelHeight() const { return m_pixelHeight; }

@@ -10,7 +10,7 @@ namespace
 constexpr int kBytesPerStep = 32768;
 } // namespace
 
-std::unique_ptr<Bitmap> CImageFileBitmapLoader::Load(const CString& path, int previewBudget)
+std::unique_ptr<Bitmap> CImageFileBitmapLoader::Load(const CString& path, int previewBudget, const QSize& needed)
 {
     try {
         auto bitmap = std::make_unique<Bitmap>();
@@ -45,6 +45,8 @@ std::unique_ptr<Bitmap> CImageFileBitmapLoader::Load(const CString& path, int pr
         }
         if (preview)
             bitmap->SetDecodeSize(CImageFile::ThumbnailSize(size.width(), size.height(), previewBudget));
+        else if (!needed.isEmpty())
+            bitmap->SetNeededSize(needed);
 
         const HRESULT hr =
             smallest ? bitmap->LoadStoredSize(path, size.width(), size.height(), 24) : bitmap->LoadFile(path, 24);

@@ -34,16 +34,15 @@ std::unique_ptr<Bitmap> CImageFileScriptPrint::LoadPreviewBitmap()
         const std::shared_ptr<CImageSource> source = GetSource();
         std::shared_ptr<Storage> root;
         ImageList list;
-        std::shared_ptr<Bitmap> bitmap;
+        std::unique_ptr<Bitmap> bitmap;
         if (!source || FAILED(source->OpenStorage(root)) || !LoadImageList(root, list) ||
             FAILED(list.GetBitmap(Variant(itemKey), bitmap)) || !bitmap)
             return {};
-        // The list may share the picture with the item it keeps, and the preview is shrunk in
-        // place: the caller gets a copy of its own.
-        auto preview = std::make_unique<Bitmap>();
-        if (FAILED(preview->CopyFrom(*bitmap)))
+        // The list hands out a bitmap object of our own (its pixels shared with the item it keeps
+        // until the preview is shrunk, which makes a new picture): prepared, it is the preview.
+        if (FAILED(bitmap->Prepare(0)))
             return {};
-        return preview;
+        return bitmap;
     } catch (...) {
         return {};
     }
