@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,6 +261,15 @@ TEST(ColorSpaceTest, SystemProfiles)
     CString again;
     ASSERT_TRUE(GetDeviceIcmProfile(*dc, again));
     EXPECT_EQ(again, name);
+
+    // A printer without a profile of its own converts into sRGB too.
+    QBuffer pdf;
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    auto printer = DeviceContext::CreatePdf(&pdf, 72, PageGeometry{100, 100, 0, 0, 100, 100});
+    ASSERT_TRUE(printer);
+    CString printerProfile;
+    ASSERT_TRUE(GetDeviceIcmProfile(*printer, printerProfile));
+    EXPECT_TRUE(ProfileSpace(printerProfile)->Equals(*GetStandardColorSpace(1)));
 
     dc->SetICMProfile("/opt/printer.icc");
     ASSERT_TRUE(GetDeviceIcmProfile(*dc, name));
