@@ -8,10 +8,12 @@
 #include "Ostra/SystemProfiles.h"
 
 #include "support/IccProfileFixture.h"
+#include "support/RaisedResult.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,19 +25,6 @@ using namespace IccProfileFixture;
 
 namespace
 {
-
-HRESULT RaisedBy(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const CMyException& e)
-    {
-        return e.GetHResult();
-    }
-    return S_OK;
-}
 
 // A profile file described by description, written into folder.
 QString WriteProfile(const ScopedTempFolder& folder, const QString& name, const QByteArray& description)
@@ -109,16 +98,16 @@ TEST(ColorSpaceTest, HandlesPerIntent)
     EXPECT_EQ(&other->GetData(), &space->GetData());
     EXPECT_NE(other->GetHandle(3), handle);
 
-    EXPECT_EQ(RaisedBy([&] { space->GetHandle(4); }), E_INVALIDARG);
-    EXPECT_EQ(RaisedBy([&] { space->GetHandle(-1); }), E_INVALIDARG);
+    EXPECT_EQ(RaisedResult([&] { space->GetHandle(4); }), E_INVALIDARG);
+    EXPECT_EQ(RaisedResult([&] { space->GetHandle(-1); }), E_INVALIDARG);
     for (int code : {0, 10, -2})
-        EXPECT_EQ(RaisedBy([&] { GetStandardColorSpace(code); }), E_INVALIDARG) << code;
+        EXPECT_EQ(RaisedResult([&] { GetStandardColorSpace(code); }), E_INVALIDARG) << code;
 
     // A profile space's handle reads its file; a file that is no profile is refused.
     ScopedTempFolder folder;
-    EXPECT_EQ(RaisedBy([&] { ProfileSpace(folder.FilePath("missing.icc"))->GetHandle(0); }),
+    EXPECT_EQ(RaisedResult([&] { ProfileSpace(folder.FilePath("missing.icc"))->GetHandle(0); }),
               HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(RaisedBy([&] { ProfileSpace(WriteProfile(folder, "bare.icc", "Bare"))->GetHandle(0); }),
+    EXPECT_EQ(RaisedResult([&] { ProfileSpace(WriteProfile(folder, "bare.icc", "Bare"))->GetHandle(0); }),
               HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE));
 }
 
@@ -160,7 +149,7 @@ TEST(ColorSpaceTest, Equality)
     }
 
     // Comparing with a profile reads it: an unreadable profile raises.
-    EXPECT_EQ(RaisedBy([&] { GetStandardColorSpace(1)->Equals(*ProfileSpace(folder.FilePath("none.icc"))); }),
+    EXPECT_EQ(RaisedResult([&] { GetStandardColorSpace(1)->Equals(*ProfileSpace(folder.FilePath("none.icc"))); }),
               HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
 
@@ -178,7 +167,7 @@ TEST(ColorSpaceTest, ProfilesByNameAndTheirDescriptions)
                         ->Equals(*GetStandardColorSpace(1)));
     }
 
-    EXPECT_EQ(RaisedBy([] { ColorProfile("C:\\color\\x.icm"); }), HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
+    EXPECT_EQ(RaisedResult([] { ColorProfile("C:\\color\\x.icm"); }), HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
 
     ScopedTempFolder folder;
     QFile junk(folder.FilePath("junk.icc"));
@@ -197,7 +186,7 @@ TEST(ColorSpaceTest, ProfilesByNameAndTheirDescriptions)
     for (const auto& f : failures)
     {
         ColorProfile profile(f.path);
-        EXPECT_EQ(RaisedBy([&] { profile.GetDescriptions(); }), f.hr) << f.path.toStdString();
+        EXPECT_EQ(RaisedResult([&] { profile.GetDescriptions(); }), f.hr) << f.path.toStdString();
     }
 }
 
@@ -272,6 +261,15 @@ TEST(ColorSpaceTest, SystemProfiles)
     CString again;
     ASSERT_TRUE(GetDeviceIcmProfile(*dc, again));
     EXPECT_EQ(again, name);
+
+    // A printer without a profile of its own converts into sRGB too.
+    QBuffer pdf;
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    auto printer = DeviceContext::CreatePdf(&pdf, 72, PageGeometry{100, 100, 0, 0, 100, 100});
+    ASSERT_TRUE(printer);
+    CString printerProfile;
+    ASSERT_TRUE(GetDeviceIcmProfile(*printer, printerProfile));
+    EXPECT_TRUE(ProfileSpace(printerProfile)->Equals(*GetStandardColorSpace(1)));
 
     dc->SetICMProfile("/opt/printer.icc");
     ASSERT_TRUE(GetDeviceIcmProfile(*dc, name));

@@ -7,6 +7,7 @@
 #include "imaging/Image.h"
 #include "platform/IcmColorSpace.h"
 
+#include "support/RaisedResult.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,19 +45,6 @@ std::shared_ptr<Image> ImageWith(const Variant& key)
     if (!key.IsEmpty())
         image->SetProperty(kProperty, key);
     return image;
-}
-
-HRESULT RaisedBy(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const CMyException& e)
-    {
-        return e.GetHResult();
-    }
-    return S_OK;
 }
 
 int IndexOf(const ColorSpacePtr& space)
@@ -169,7 +157,7 @@ TEST(SourceSpaceTest, EntriesThatGiveNoneOrFail)
         if (c.hasEntry)
             table->entries[0] = c.entry;
         ImageSourceSpace source(table);
-        EXPECT_EQ(RaisedBy([&] { source.GetImageColorSpace(kDefaults, image.get()); }), c.hr) << c.name;
+        EXPECT_EQ(RaisedResult([&] { source.GetImageColorSpace(kDefaults, image.get()); }), c.hr) << c.name;
     }
     // Damaged embedded bytes are refused when the handle is made, and their file goes.
     ScopedTempFolder folder;
@@ -177,7 +165,7 @@ TEST(SourceSpaceTest, EntriesThatGiveNoneOrFail)
         auto table = std::make_shared<Table>();
         table->entries[0] = ColorSpaceEntry{-2, QByteArray(200, 'x')};
         ImageSourceSpace source(table);
-        EXPECT_EQ(RaisedBy([&] { source.GetColorSpaceHandle(kDefaults, image.get()); }),
+        EXPECT_EQ(RaisedResult([&] { source.GetColorSpaceHandle(kDefaults, image.get()); }),
                   HRESULT_FROM_WIN32(ERROR_INVALID_PROFILE));
     }
     EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -217,7 +205,7 @@ TEST(SourceSpaceTest, GlobalAndSrgbSpaces)
     settings.BitmapSpace = -2;
     settings.BitmapSpaceIccFile = "E:\\profiles\\x.icm";
     GlobalSourceSpace invalid;
-    EXPECT_EQ(RaisedBy([&] { invalid.GetImageColorSpace(settings, nullptr); }), HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
+    EXPECT_EQ(RaisedResult([&] { invalid.GetImageColorSpace(settings, nullptr); }), HRESULT_FROM_WIN32(ERROR_INVALID_NAME));
 
     settings.BitmapSpace = -1;
     GlobalSourceSpace none;
@@ -229,7 +217,7 @@ TEST(SourceSpaceTest, GlobalAndSrgbSpaces)
     EXPECT_EQ(srgb.GetImageColorSpace(settings, image.get()), srgb.GetImageColorSpace(settings, nullptr));
     EXPECT_TRUE(srgb.IsSameSpace(settings, image.get(), GetStandardColorSpace(1)));
     EXPECT_FALSE(srgb.IsSameSpace(settings, image.get(), GetStandardColorSpace(2)));
-    EXPECT_EQ(RaisedBy([&] { srgb.IsSameSpace(settings, image.get(), nullptr); }), E_INVALIDARG);
+    EXPECT_EQ(RaisedResult([&] { srgb.IsSameSpace(settings, image.get(), nullptr); }), E_INVALIDARG);
 }
 
 TEST(SourceSpaceTest, SpacesFromCodes)
@@ -244,7 +232,7 @@ TEST(SourceSpaceTest, SpacesFromCodes)
     for (const auto& c : cases)
     {
         ColorSpacePtr space;
-        EXPECT_EQ(RaisedBy([&] { space = MakeColorSpaceFromStandardCode(c.code); }), c.hr) << c.code;
+        EXPECT_EQ(RaisedResult([&] { space = MakeColorSpaceFromStandardCode(c.code); }), c.hr) << c.code;
         if (c.hr == S_OK)
             EXPECT_EQ(IndexOf(space), c.index) << c.code;
     }
