@@ -32,7 +32,7 @@ inline PlugInLoader& Loader()
 class ScopedGlobalRegistry
 {
 public:
-    ScopedGlobalRegistry() : m_old(qgetenv("QUILLMARK_CONFIG"))
+    ScopedGlobalRegistry() : m_old(qgetenv("QUILLMARK_CONFIG")), m_hadOld(qEnvironmentVariableIsSet("QUILLMARK_CONFIG"))
     {
         qputenv("QUILLMARK_CONFIG", m_dir.filePath(QStringLiteral("Quillmark.reg")).toUtf8());
         Registry::ResetGlobal();
@@ -41,7 +41,10 @@ public:
     ~ScopedGlobalRegistry()
     {
         Registry::ResetGlobal();
-        qputenv("QUILLMARK_CONFIG", m_old);
+        if (m_hadOld)
+            qputenv("QUILLMARK_CONFIG", m_old);
+        else
+            qunsetenv("QUILLMARK_CONFIG");
         Loader().RegisterNames();
     }
     ScopedGlobalRegistry(const ScopedGlobalRegistry&) = delete;
@@ -53,5 +56,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_old;
+    bool m_hadOld;
 };
 } // namespace SamplePlugIn
