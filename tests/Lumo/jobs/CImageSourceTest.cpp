@@ -300,7 +300,8 @@ TEST(AfterPrint, UnsafePageFilePrefixIsRefused)
     folder.Write("jobs/job.spl");
     folder.Write("x1.spl", "a file outside the job's folder");
     folder.Write("jobs/1.spl");
-    for (const QString& prefix : {QString("../x"), QString("..x"), QString("a/b"), QString("a\\b"), QString("c:x")}) {
+    for (const QString& prefix : {QString("../x"), QString("a/../../x"), QString("a\\..\\b"), QString("/x"),
+                                  QString("\\x"), QString("c:x")}) {
         CImageSource source(folder.Path("jobs/job.spl"));
         EXPECT_FALSE(source.SetSpoolPageBase(prefix)) << prefix.toStdString();
         EXPECT_TRUE(source.GetSpoolPageBase().isEmpty());
@@ -314,6 +315,37 @@ TEST(AfterPrint, UnsafePageFilePrefixIsRefused)
     EXPECT_FALSE(folder.Has("jobs/job.spl"));
     EXPECT_TRUE(folder.Has("x1.spl"));
     EXPECT_TRUE(folder.Has("jobs/1.spl"));
+}
+
+TEST(AfterPrint, PageFilesInAFolderBelowTheJobGoWithIt)
+{
+    for (const int action : {int(CImageSource::ActionDelete), int(CImageSource::ActionMove)}) {
+        SCOPED_TRACE(action);
+        JobFolder folder;
+        ASSERT_TRUE(QDir(folder.Path("")).mkdir("pages"));
+        folder.Write("job.spl", "job");
+        folder.Write("pages/p1.spl");
+        folder.Write("pages/p2^1.spl");
+        folder.Write("pages/q1.spl", "another job's page");
+        folder.Write("p1.spl", "a page of a job with prefix p");
+        {
+            CImageSource source(folder.Path("job.spl"));
+            ASSERT_TRUE(source.SetSpoolPageBase("pages\\p"));
+            if (action == CImageSource::ActionDelete)
+                source.SetDeleteAfterPrint();
+            else
+                source.SetMoveAfterPrint("done");
+            source.SetPrinted();
+        }
+        QStringList expected = {"p1.spl", "pages/q1.spl"};
+        if (action == CImageSource::ActionMove) {
+            expected << "done/job.spl";
+            EXPECT_TRUE(folder.Has("done/pages/p1.spl"));
+            EXPECT_TRUE(folder.Has("done/pages/p2^1.spl"));
+        }
+        expected.sort();
+        EXPECT_EQ(folder.Files(), expected);
+    }
 }
 
 TEST(SpoolPageFiles, MatchesExactlyTheNamesOfTheJob)

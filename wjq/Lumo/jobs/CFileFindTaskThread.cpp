@@ -56,23 +56,25 @@ void CFileFindTask::CMyThread::Scan()
             // A file with an after-print action pending is not offered, nor marked: once its
             // action is done or dropped it may be listed by a later pass.
             if (!task.m_seen.contains(full) && !CImageSource::IsIgnored(full)) {
+                // Only what was listed is remembered: a file still being written, or not yet
+                // readable, is looked at again by the next pass.
                 if (FileProbe::Current().CanOpenWithNoWriter(full)) {
                     const ULONGLONG lastWrite = HotFolderScan::FileTimeFromMSecs(entry.lastWrite.toMSecsSinceEpoch());
                     const JobFileContents job = OpenJobFile(full);
                     if (job.IsJob()) {
                         job.source->SetLastWrite(lastWrite);
                         CString name = job.source->jobName;
+                        task.m_seen.insert(full);
                         task.PushFoundJob(std::make_shared<CBatch>(job.source, &name), job.images);
                     } else {
                         auto [source, image] = OpenBitmapFile(full);
                         if (source && image) {
                             source->SetLastWrite(lastWrite);
+                            task.m_seen.insert(full);
                             task.PushFoundBitmap(image);
                         }
                     }
                 }
-                // Looked at once per scan, readable or not.
-                task.m_seen.insert(full);
             }
         }
         if (task.m_stop.IsSignalled())

@@ -113,8 +113,9 @@ public:
     void SetLastWrite(ULONGLONG fileTime) { m_lastWrite = fileTime; }
 
     // For a flat spool job: the name prefix of its page files, which its delete and move actions
-    // take along. A prefix that could reach outside the job's folder (a separator, ':' or "..")
-    // is refused: false, and the source keeps no prefix.
+    // take along. The prefix may name folders below the job's ("pages/p"); one that could reach
+    // outside the job's folder (a leading separator, a ':' or a ".." part) is refused: false, and
+    // the source keeps no prefix.
     bool SetSpoolPageBase(const CString& base);
     const CString& GetSpoolPageBase() const { return m_spoolPageBase; }
     static bool IsSafeSpoolPageBase(const CString& base);
