@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -463,6 +464,16 @@ TEST(ImageSource, ColorSpaceTable)
     EXPECT_EQ(source.GetRipData2(nullptr, 0), 0);
 }
 
+// How many descriptors of this process are open on path.
+int DescriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        count += fd.symLinkTarget() == target;
+    return count;
+}
+
 TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)
 {
     ScopedTempFolder temp;
@@ -477,6 +488,14 @@ TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)
         EXPECT_TRUE(first->HasStream("@Header"));
         EXPECT_EQ(source.OpenStorage(second), S_FALSE);
         EXPECT_EQ(first, second);
+        EXPECT_EQ(DescriptorsOn(path), 1);
+
+        // Once nobody reads the job, the source holds nothing of it: no open file, no memory.
+        first.reset();
+        second.reset();
+        EXPECT_EQ(DescriptorsOn(path), 0);
+        EXPECT_EQ(source.OpenStorage(first), S_OK);
+        EXPECT_TRUE(first->HasStream("@Header"));
     }
     {
         // With a temporary copy the copy is read: the file itself may go meanwhile.

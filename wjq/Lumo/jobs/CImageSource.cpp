@@ -293,16 +293,16 @@ bool CImageSource::MakeTempCopy(const CopyProgress& progress)
 HRESULT CImageSource::OpenStorage(std::shared_ptr<Storage>& storage)
 {
     std::lock_guard<std::mutex> lock(m_storageLock);
-    if (m_storage) {
-        storage = m_storage;
+    if (std::shared_ptr<Storage> open = m_storage.lock()) {
+        storage = std::move(open);
         return S_FALSE;
     }
     std::shared_ptr<CompoundFile> file;
     const HRESULT hr = CompoundFile::Open(GetReadPath(), file);
     if (FAILED(hr))
         return hr;
-    m_storage = file->Root();
-    storage = m_storage;
+    storage = file->Root();
+    m_storage = storage;
     return S_OK;
 }
 

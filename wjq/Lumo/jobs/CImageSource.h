@@ -104,8 +104,10 @@ public:
     // cancels it.
     bool MakeTempCopy(const CopyProgress& progress = {});
 
-    // The job file's root storage, opened once from the read path and kept: S_FALSE when it was
-    // open already, S_OK when it was opened now, else the failure of the open.
+    // The job file's root storage, opened from the read path: S_FALSE when it was open already
+    // (one caller still holds it), S_OK when it was opened now, else the failure of the open. The
+    // source does not keep it: when the last preview, render or page data that holds it is
+    // closed, the file is closed too, so a queue of job files holds no open files.
     HRESULT OpenStorage(std::shared_ptr<Storage>& storage);
 
     // The last-write time as a FILETIME (100-ns ticks since 1601), set by the scanners.
@@ -169,7 +171,7 @@ private:
     std::unique_ptr<ColorSpaceTable> m_colorSpaces;
     std::atomic<bool> m_printed{false};
     std::mutex m_storageLock; // the storage is opened by whichever thread reads the job first
-    std::shared_ptr<Storage> m_storage;
+    std::weak_ptr<Storage> m_storage; // shared while anyone uses it
     Action m_action = ActionNone;
     bool m_holdsPath = false; // this source holds one count of m_path in FILE_IGNORE
     CString m_prefix;
