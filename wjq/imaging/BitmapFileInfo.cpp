@@ -687,13 +687,21 @@ HRESULT BitmapFileInfo::Open(const QString& path)
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return STG_E_FILENOTFOUND;
+    return OpenDevice(file, QFileInfo(path).suffix());
+}
+
+HRESULT BitmapFileInfo::OpenDevice(QIODevice& device, const QString& suffix)
+{
+    Clear();
+    if (!device.isReadable() || device.isSequential())
+        return E_FAIL;
     Header h;
-    if (!ReadHeader(file, QFileInfo(path).suffix(), h))
+    if (!ReadHeader(device, suffix, h))
         return E_FAIL;
     m_format = h.format;
     m_options = h.options;
     m_size = h.size;
-    m_fileSize = file.size();
+    m_fileSize = device.size();
     m_dpiX = h.dpiX;
     m_dpiY = h.dpiY;
     m_sizes = h.sizes;

@@ -8,6 +8,7 @@
 #include "Lumo/jobs/OpenJobFile.h"
 #include "platform/FileOps.h"
 #include "platform/FileProbe.h"
+#include "platform/ProbedFile.h"
 
 #include <QVector>
 
@@ -58,16 +59,16 @@ void CFileFindTask::CMyThread::Scan()
             if (!task.m_seen.contains(full) && !CImageSource::IsIgnored(full)) {
                 // Only what was listed is remembered: a file still being written, or not yet
                 // readable, is looked at again by the next pass.
-                if (FileProbe::Current().CanOpenWithNoWriter(full)) {
+                if (const std::unique_ptr<ProbedFile> file = FileProbe::Current().OpenWithNoWriter(full)) {
                     const ULONGLONG lastWrite = HotFolderScan::FileTimeFromMSecs(entry.lastWrite.toMSecsSinceEpoch());
-                    const JobFileContents job = OpenJobFile(full);
+                    const JobFileContents job = OpenJobFile(*file);
                     if (job.IsJob()) {
                         job.source->SetLastWrite(lastWrite);
                         CString name = job.source->jobName;
                         task.m_seen.insert(full);
                         task.PushFoundJob(std::make_shared<CBatch>(job.source, &name), job.images);
                     } else {
-                        auto [source, image] = OpenBitmapFile(full);
+                        auto [source, image] = OpenBitmapFile(*file);
                         if (source && image) {
                             source->SetLastWrite(lastWrite);
                             task.m_seen.insert(full);

@@ -11,6 +11,7 @@
 #include "Lumo/jobs/OpenJobFile.h"
 #include "platform/FileOps.h"
 #include "platform/FileProbe.h"
+#include "platform/ProbedFile.h"
 
 #include <QVector>
 
@@ -280,10 +281,12 @@ SourcePages HotFolderScan::HandleFile(const HotFolder& folder, const CString& pa
 {
     SourcePages result;
     const CString full = path + name;
-    if (!FileProbe::Current().CanOpenWithNoWriter(full))
+    // One open serves the probe, the job-file check and the picture's header.
+    const std::unique_ptr<ProbedFile> file = FileProbe::Current().OpenWithNoWriter(full);
+    if (!file)
         return result; // its writer still has it
 
-    const JobFileContents job = OpenJobFile(full);
+    const JobFileContents job = OpenJobFile(*file);
     if (job.IsJob()) {
         const Corrections& c = folder.corrections;
         for (const std::shared_ptr<CImageFileScript>& image : job.images) {
@@ -293,7 +296,7 @@ SourcePages HotFolderScan::HandleFile(const HotFolder& folder, const CString& pa
         }
         result.source = job.source;
     } else {
-        auto [source, image] = OpenBitmapFile(full);
+        auto [source, image] = OpenBitmapFile(*file);
         if (!source || !image)
             return result;
         auto page = std::make_shared<CPageBitmap>(image, CString());
