@@ -16,6 +16,8 @@
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -353,14 +355,23 @@ int HotFolderScan::BitmapCopies(const HotFolder& folder, const CString& name)
 
 void HotFolderScan::SortPages(QList<std::shared_ptr<CPage>>& pages, int mode, bool numeric, bool reverse)
 {
-    const auto compare = [&](const std::shared_ptr<CPage>& a, const std::shared_ptr<CPage>& b) {
-        const std::shared_ptr<CImageSource> sa = a->GetSource();
-        const std::shared_ptr<CImageSource> sb = b->GetSource();
+    // Each page's source is looked up once, not twice per comparison.
+    std::vector<std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CPage>>> keyed;
+    keyed.reserve(size_t(pages.size()));
+    for (std::shared_ptr<CPage>& page : pages) {
+        std::shared_ptr<CImageSource> source = page->GetSource();
+        keyed.emplace_back(std::move(source), std::move(page));
+    }
+    const auto compare = [&](const auto& a, const auto& b) {
+        const CImageSource* sa = a.first.get();
+        const CImageSource* sb = b.first.get();
         if (!sa || !sb || sa == sb)
             return false;
         return CImageSource::CompareSources(*sa, *sb, mode, numeric, reverse) < 0;
     };
-    std::stable_sort(pages.begin(), pages.end(), compare);
+    std::stable_sort(keyed.begin(), keyed.end(), compare);
+    for (int i = 0; i < pages.size(); ++i)
+        pages[i] = std::move(keyed[size_t(i)].second);
 }
 
 SourcePages HotFolderScan::CollectPages(HotFolderState& state, int mode, bool numeric, bool reverse)
