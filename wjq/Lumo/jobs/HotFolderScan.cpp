@@ -205,8 +205,9 @@ void HotFolderScan::ScanHotFolder(const HotFolder& folder, const CString& path, 
     // '@' job files, each a batch of its own at once.
     if (!Stopped()) {
         for (const FileOps::Entry& entry : entries) {
-            if (!IsSkipped(folder, entry) && FileOps::MatchesPattern(entry.name, kJobBatches) &&
-                !state.Find(entry.name)) {
+            // Only a name that starts with '@' can match: most names are not matched at all.
+            if (entry.name.startsWith(QLatin1Char('@')) && !IsSkipped(folder, entry) &&
+                FileOps::MatchesPattern(entry.name, kJobBatches) && !state.Find(entry.name)) {
                 const ULONGLONG lastWrite = LastWriteOf(entry);
                 const SourcePages pages = HandleFile(folder, path, entry.name, lastWrite, pack);
                 if (!pages.IsEmpty()) {
