@@ -100,7 +100,7 @@ bool CImageSource::IsIgnored(const CString& path)
 // Life
 
 CImageSource::CImageSource(const CString& path)
-    : m_path(path), m_fileName(GetPathFileName(path).toUpper())
+    : m_path(path), m_fileName(GetPathFileName(path).toUpper()), m_nameKey(m_fileName.toCaseFolded())
 {
 }
 
@@ -351,7 +351,8 @@ int CImageSource::CompareByNumber(const CString& a, const CString& b)
 
 int CImageSource::CompareSources(const CImageSource& a, const CImageSource& b, int mode, bool numeric, bool reverse)
 {
-    const auto byName = [&] { return Sign(a.m_fileName.compare(b.m_fileName, Qt::CaseInsensitive)); };
+    // The same order as comparing the names ignoring case.
+    const auto byName = [&] { return Sign(a.m_nameKey.compare(b.m_nameKey)); };
     int result = 0;
     switch (mode) {
     case SortByName:

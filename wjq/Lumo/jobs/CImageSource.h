@@ -164,6 +164,7 @@ private:
 
     CString m_path;
     CString m_fileName;
+    CString m_nameKey; // the file name folded once, so sorting compares it as it stands
     CString m_tempPath;
     bool m_hasTempCopy = false;
     ULONGLONG m_lastWrite = 0;
