@@ -109,8 +109,9 @@ TEST_F(ArchiveFileTest, BufferedFieldsMatchTheFileAcrossBufferEdgesAndSeeks)
         int index;
     } reads[] = {{0, 0}, {-1, 1}, {4 * 1000, 1000}, {4 * 20000, 20000}, {4 * 999, 999}, {4 * (count - 1), count - 1}};
     for (const auto& r : reads) {
-        if (r.seekTo >= 0)
+        if (r.seekTo >= 0) {
             EXPECT_EQ(ar.Seek(r.seekTo, 0), r.seekTo);
+        }
         LONG value = -1;
         ar.ReadInt32(value);
         EXPECT_EQ(value, r.index);

@@ -200,8 +200,9 @@ TEST_F(CompoundFileTest, ReadsOnDemandSoATruncatedFileGivesReadErrors)
     EXPECT_TRUE(FAILED(hr) || read < static_cast<ULONG>(big.size())) << "read whole: " << read;
     ASSERT_TRUE(QFile::resize(path, 0));
     StreamPtr other;
-    if (SUCCEEDED(page->OpenStream("Spool#2", other)))
+    if (SUCCEEDED(page->OpenStream("Spool#2", other))) {
         EXPECT_EQ(other->Read(bytes.data(), 3, &read), STG_E_READFAULT);
+    }
 }
 
 TEST_F(CompoundFileTest, StreamsOfOneFileReadOnSeveralThreads)

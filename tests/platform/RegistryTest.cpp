@@ -360,8 +360,9 @@ TEST_F(RegistryTest, HexValuesTakeBlanksAndOneOrTwoDigitsAndNothingElse)
         QByteArray bytes("unchanged");
         EXPECT_EQ(registry.GetProfileBinary(QStringLiteral("General"), QStringLiteral("V%1").arg(i), bytes), cases[i].ok)
             << cases[i].text;
-        if (cases[i].ok)
+        if (cases[i].ok) {
             EXPECT_EQ(bytes, cases[i].bytes) << cases[i].text;
+        }
     }
 }
 
