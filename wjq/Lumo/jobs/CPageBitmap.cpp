@@ -90,3 +90,8 @@ bool CPageBitmap::Render(RenderDevice&, const QRect&, const ImageSize&)
     SetErrorText(PageDrawingMissingText());
     return false;
 }
+
+std::shared_ptr<CPageBitmap> GetPageBitmap(const std::shared_ptr<CPage>& page)
+{
+    return std::dynamic_pointer_cast<CPageBitmap>(page);
+}
