@@ -89,6 +89,14 @@ protected:
     }
 
     static std::shared_ptr<FakePage> Page(const QString& name) { return std::make_shared<FakePage>(name); }
+    // A batch of the pages (each page is given the batch).
+    static std::shared_ptr<CBatch> Batch(const QString& name, const QList<std::shared_ptr<FakePage>>& pages)
+    {
+        auto batch = std::make_shared<CBatch>(name);
+        for (const auto& page : pages)
+            page->SetBatch(batch);
+        return batch;
+    }
 
     // The names of the pages the destination drew, in order.
     QStringList Rendered() const

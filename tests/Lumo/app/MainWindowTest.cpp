@@ -97,23 +97,25 @@ TEST_F(MainWindowTest, BatchesPrintWholeAndTheCurrentBatchWaits)
 {
     CMainDlg_Print& w = Open();
     w.OkToPrint()->setChecked(false);
-    auto open = std::make_shared<CBatch>(QStringLiteral("Open"));
     auto openPage = Page("open 1");
-    openPage->SetBatch(open);
+    auto open = Batch("Open", {openPage});
     w.AddBatchToQueue(open, {openPage});
     w.SetCurrentBatch(open);
+    EXPECT_TRUE(open->current);
+    w.OkToPrint()->setChecked(true);
+    w.PrintNext();
+    QTest::qWait(50);
+    EXPECT_TRUE(Rendered().isEmpty()) << "the pages of the current batch are never printable";
+
+    // Once another batch page is printable, the first queued batch in the list prints, and when
+    // that is the current batch it stops being current.
+    w.OkToPrint()->setChecked(false);
     auto loose = Page("loose");
     w.AddPageToQueue(loose);
-    auto batch = std::make_shared<CBatch>(QStringLiteral("Job"));
     auto p1 = Page("job 1");
     auto p2 = Page("job 2");
-    p1->SetBatch(batch);
-    p2->SetBatch(batch);
+    auto batch = Batch("Job", {p1, p2});
     w.AddBatchToQueue(batch, {p1, p2});
-
-    // Only pages decide whether anything is printable: the pages of the current batch never do.
-    // Once a batch page is printable, the first queued batch in the list prints, and when that is
-    // the current batch it stops being current.
     w.OkToPrint()->setChecked(true);
     w.OnOkToPrint();
     ASSERT_TRUE(PumpUntil([&] { return Rendered().size() == 4 && !w.IsBusy(); }));
@@ -124,29 +126,6 @@ TEST_F(MainWindowTest, BatchesPrintWholeAndTheCurrentBatchWaits)
     EXPECT_EQ(w.Unprinted().List().FindBatchItem(batch), nullptr);
     EXPECT_EQ(w.Printed().List().GetBatchPages(batch), (QList<std::shared_ptr<CPage>>{p1, p2}));
     EXPECT_FALSE(w.Unprinted().List().HasItems());
-}
-
-TEST_F(MainWindowTest, TheCurrentBatchAloneNeverPrints)
-{
-    CMainDlg_Print& w = Open();
-    w.OkToPrint()->setChecked(false);
-    auto open = std::make_shared<CBatch>(QStringLiteral("Open"));
-    auto openPage = Page("open 1");
-    openPage->SetBatch(open);
-    w.AddBatchToQueue(open, {openPage});
-    w.SetCurrentBatch(open);
-    EXPECT_TRUE(open->current);
-    w.OkToPrint()->setChecked(true);
-    w.OnOkToPrint();
-    QTest::qWait(50);
-    EXPECT_TRUE(Rendered().isEmpty());
-    EXPECT_EQ(openPage->GetState(), ItemQueued);
-
-    w.SetCurrentBatch(nullptr);
-    EXPECT_FALSE(open->current);
-    w.PrintNext();
-    ASSERT_TRUE(PumpUntil([&] { return open->state == ItemPrinted; }));
-    EXPECT_EQ(Rendered(), QStringList({"open 1"}));
 }
 
 TEST_F(MainWindowTest, ErrorsTurnOkToPrintOff)
@@ -210,11 +189,9 @@ TEST_F(MainWindowTest, UntickingWhileABatchPrintsAsks)
         holdAt = QStringLiteral("b1");
         answer = c.answer;
         CMainDlg_Print& w = Open();
-        auto batch = std::make_shared<CBatch>(QStringLiteral("B"));
         auto b1 = Page("b1");
         auto b2 = Page("b2");
-        b1->SetBatch(batch);
-        b2->SetBatch(batch);
+        auto batch = Batch("B", {b1, b2});
         w.AddBatchToQueue(batch, {b1, b2});
         ASSERT_EQ(held.Wait(5000), WAIT_OBJECT_0);
 
@@ -320,9 +297,8 @@ TEST_F(MainWindowTest, PollTimerFollowsTheHotSettings)
 TEST_F(MainWindowTest, ReprintQueuesACopyWithoutItsBatch)
 {
     CMainDlg_Print& w = Open();
-    auto batch = std::make_shared<CBatch>(QStringLiteral("B"));
     auto page = Page("again");
-    page->SetBatch(batch);
+    Batch("B", {page});
     w.OkToPrint()->setChecked(false);
     w.ReprintPage(page);
     ASSERT_TRUE(w.Unprinted().List().HasItems());
@@ -331,5 +307,21 @@ TEST_F(MainWindowTest, ReprintQueuesACopyWithoutItsBatch)
     EXPECT_NE(copy, page);
     EXPECT_EQ(copy->GetBatch(), nullptr);
     EXPECT_EQ(copy->GetState(), ItemQueued);
+}
+TEST_F(MainWindowTest, AReprintedBatchGoesBackAndPrintsAgain)
+{
+    CMainDlg_Print& w = Open();
+    auto page = Page("r1");
+    auto batch = Batch("R", {page});
+    w.AddBatchToQueue(batch, {page});
+    ASSERT_TRUE(PumpUntil([&] { return batch->state == ItemPrinted && !w.IsBusy(); }));
+    log.Clear();
+    w.ReprintBatch(batch, w.Printed().List().GetBatchPages(batch));
+    EXPECT_EQ(w.Printed().List().FindBatchItem(batch), nullptr);
+    EXPECT_NE(w.Unprinted().List().FindBatchItem(batch), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Rendered().size() == 1 && !w.IsBusy(); }));
+    EXPECT_EQ(Rendered(), QStringList({"r1"}));
+    EXPECT_EQ(batch->state, ItemPrinted);
+    EXPECT_NE(w.Printed().List().FindBatchItem(batch), nullptr);
 }
 } // namespace

@@ -355,15 +355,8 @@ void CMainDlg_Print::ReprintPage(std::shared_ptr<CPage> page)
 void CMainDlg_Print::ReprintBatch(std::shared_ptr<CBatch> batch, QList<std::shared_ptr<CPage>> pages)
 {
     m_printed->RemoveBatch(batch);
-    batch->state = ItemHeld;
-    m_unprinted->AddBatch(batch);
-    for (const std::shared_ptr<CPage>& page : pages) {
-        page->SetState(ItemQueued);
-        m_unprinted->AddPage(page, false);
-    }
     batch->state = ItemQueued;
-    m_unprinted->UpdateBatch(batch);
-    PrintNext();
+    AddBatchToQueue(std::move(batch), pages);
 }
 
 void CMainDlg_Print::RefreshPageItems(const std::shared_ptr<CPage>& page)
