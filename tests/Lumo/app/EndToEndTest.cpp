@@ -18,6 +18,7 @@
 #include "support/PictureFixtures.h"
 #include "support/SpoolJobFixture.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -172,6 +173,13 @@ TEST_F(EndToEndTest, AJobFileInTheHotFolderPrintsIntoBitmapFiles)
     ASSERT_EQ(job.WriteCompoundJob(jobPath), S_OK);
     // Damaged work beside it is left out; the rest of the queue goes on.
     ASSERT_TRUE(PictureFixtures::WriteFile(dir.filePath("hot/@broken.zqm"), QByteArray(600, '\x5a')));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        PictureFixtures::Patterned(40, 30).save(&buffer, "PNG");
+    }
+    ASSERT_TRUE(PictureFixtures::WriteFile(dir.filePath("hot/broken.png"), png.left(png.size() / 2)));
 
     bool jobStillThereWhilePrinted = false;
     int batchState = -1;
@@ -206,6 +214,7 @@ TEST_F(EndToEndTest, AJobFileInTheHotFolderPrintsIntoBitmapFiles)
     EXPECT_TRUE(jobStillThereWhilePrinted) << "the Printed list keeps what a reprint needs";
     EXPECT_FALSE(QFile::exists(jobPath)) << "the after-print action runs once the lists let go";
     EXPECT_TRUE(QFile::exists(dir.filePath("hot/@broken.zqm")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("hot/broken.png")));
 
     const QString saved = ReadConfig();
     EXPECT_TRUE(saved.contains("\"ToWhat\"=dword:00000001")) << "the settings are saved on close";
