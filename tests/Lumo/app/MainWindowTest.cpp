@@ -265,6 +265,26 @@ TEST_F(MainWindowTest, NoCloseWhilePrinting)
     EXPECT_FALSE(w.Printed().List().HasItems()) << "the lists let go of their items on close";
 }
 
+TEST_F(MainWindowTest, TheEndOfTheProgramWaitsForTheRunOnly)
+{
+    holdAt = QStringLiteral("b1");
+    CMainDlg_Print& w = Open();
+    auto b1 = Page("b1");
+    auto b2 = Page("b2");
+    auto batch = Batch("B", {b1, b2});
+    w.AddBatchToQueue(batch, {b1, b2});
+    auto later = Page("later");
+    w.AddPageToQueue(later);
+    ASSERT_EQ(held.Wait(5000), WAIT_OBJECT_0);
+
+    w.CloseWhenIdle();
+    EXPECT_TRUE(w.isVisible());
+    release.SetEvent();
+    ASSERT_TRUE(PumpUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(Rendered(), QStringList({"b1"})) << "the run stops before its next page and no new one starts";
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
 TEST_F(MainWindowTest, ClosingStartsNoNewRun)
 {
     CMainDlg_Print& w = Open();

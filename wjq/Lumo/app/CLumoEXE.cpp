@@ -2,6 +2,7 @@
 
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/CSplashWnd.h"
+#include "Lumo/app/EndRequestTarget.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
 #include "Lumo/colour/CColorManagement.h"
@@ -125,8 +126,11 @@ BOOL CLumoEXE::InitInstance()
 void CLumoEXE::OnTerminationRequest()
 {
     m_terminationRequested = true;
-    // Closed as the operator closes it: the dialog decides (it refuses while printing).
-    if (m_pMainWnd)
+    // Closed as the operator closes it; a window that refuses to close while it works closes once
+    // that work has ended.
+    if (auto* target = dynamic_cast<EndRequestTarget*>(m_pMainWnd))
+        target->CloseWhenIdle();
+    else if (m_pMainWnd)
         m_pMainWnd->close();
 }
 

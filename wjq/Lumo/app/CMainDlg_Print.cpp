@@ -275,7 +275,7 @@ void CMainDlg_Print::UncheckOkToPrint()
 
 void CMainDlg_Print::PrintNext()
 {
-    if (m_inPrintNext || m_closing)
+    if (m_inPrintNext || m_closing || m_closeWhenIdle)
         return;
     m_inPrintNext = true;
     if (!IsBusy() && m_okToPrint->isChecked()) {
@@ -481,6 +481,10 @@ void CMainDlg_Print::OnPrintBatchError(std::shared_ptr<CBatch> pBatch)
 void CMainDlg_Print::OnPrinterFinished()
 {
     m_runPending = false;
+    if (m_closeWhenIdle) {
+        close();
+        return;
+    }
     PrintNext();
 }
 
@@ -491,6 +495,11 @@ void CMainDlg_Print::OnPrinterError()
     // at once, box after box.
     m_runPending = false;
     UncheckOkToPrint();
+    if (m_closeWhenIdle) {
+        // The program is ending: nobody is left to answer a box.
+        close();
+        return;
+    }
     MessageBox::Show(QStringLiteral("Printer Error: ") + m_printTask->GetErrorText(), MB_OK | MB_ICONERROR,
                      QString(), this);
 }
@@ -515,6 +524,18 @@ void CMainDlg_Print::closeEvent(QCloseEvent* event)
     }
     event->accept();
     done(QDialog::Accepted);
+}
+
+void CMainDlg_Print::CloseWhenIdle()
+{
+    if (!IsBusy()) {
+        close();
+        return;
+    }
+    // The end of the program must not be lost while printing: the run stops before its next
+    // page, no new one starts, and the window closes once the run has ended.
+    m_closeWhenIdle = true;
+    m_printTask->StopPrinting(false);
 }
 
 void CMainDlg_Print::done(int result)

@@ -5,14 +5,16 @@
 // is ticked, and printed work moves to the Printed list. Everything here runs on the
 // user-interface thread; the tasks report only through their signals.
 //
-// The window cannot be closed while the print task is busy (the Exit command is greyed then, and
-// Esc never closes it). Once it closes, no new run starts: the hot-folder task stops first, then
+// The operator cannot close the window while the print task is busy (the Exit command is greyed
+// then, and Esc never closes it); the end of the program requested from outside (SIGTERM) stops
+// the run before its next page and closes the window once the run has ended. Once it closes, no new run starts: the hot-folder task stops first, then
 // the print task and the server, the tasks are disconnected, and only then do the lists let go
 // of their items (which may run the input files' after-print actions).
 
 #include "Lumo/app/CMainDlg_Base.h"
 #include "Lumo/app/CMainDlg_PrintSlots.h"
 #include "Lumo/app/CPageListOwner.h"
+#include "Lumo/app/EndRequestTarget.h"
 
 #include <QList>
 #include <QString>
@@ -33,7 +35,10 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 
-class CMainDlg_Print : public CMainDlg_Base, public CMainDlg_PrintSlots, public CPageListOwner
+class CMainDlg_Print : public CMainDlg_Base,
+                       public CMainDlg_PrintSlots,
+                       public CPageListOwner,
+                       public EndRequestTarget
 {
     Q_OBJECT
 
@@ -107,6 +112,8 @@ public:
     // Ends the dialog unless the print task is busy (then nothing happens); closing stops the
     // tasks and empties the lists first.
     void done(int result) override;
+    // EndRequestTarget: closes now, or stops the run and closes once it has ended.
+    void CloseWhenIdle() override;
     // Esc does nothing.
     void reject() override {}
 
@@ -164,5 +171,7 @@ private:
     bool m_inUpdatePollTimer = false;
     bool m_initialised = false;
     bool m_closing = false;
+    // A close from the program itself came while printing: close once the run has ended.
+    bool m_closeWhenIdle = false;
     bool m_destroyed = false;
 };
