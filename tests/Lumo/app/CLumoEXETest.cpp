@@ -87,8 +87,10 @@ TEST(CLumoEXE, SettingsLoadBeforeTheDialogAndSaveAfterItInOneOrder)
     });
 
     EXPECT_EQ(app.InitInstance(), FALSE) << "the framework's loop is never entered";
-    const QStringList loads = {"load view options", "load general", "load hot folders"};
-    const QStringList saves = {"save view options", "save general", "save hot folders"};
+    const QStringList loads = {"load view options", "load general", "load colour management", "load hot folders",
+                               "load print configuration"};
+    const QStringList saves = {"save view options", "save general", "save colour management", "save hot folders",
+                               "save print configuration"};
     EXPECT_EQ(seenByDialog, loads);
     EXPECT_EQ(trace, loads + saves);
     EXPECT_TRUE(guardFileWhileRunning);

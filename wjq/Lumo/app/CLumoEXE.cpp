@@ -2,9 +2,12 @@
 
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/CSplashWnd.h"
+#include "Lumo/app/EndRequestTarget.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
+#include "Lumo/colour/CColorManagement.h"
 #include "Lumo/jobs/HotSettings.h"
+#include "Lumo/print/PrintConfig.h"
 #include "platform/IdleProcessing.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -41,7 +44,10 @@ const std::vector<CLumoEXE::SettingsGroup>& CLumoEXE::SettingsGroups()
     static const std::vector<SettingsGroup> groups = {
         {"view options", [](Registry& r) { Options::Load(r); }, [](Registry& r) { Options::Save(r); }},
         {"general", [](Registry& r) { LoadGeneralSettings(r); }, [](Registry& r) { SaveGeneralSettings(r); }},
+        {"colour management", [](Registry& r) { ColorManagement.Load(r); }, [](Registry& r) { ColorManagement.Save(r); }},
         {"hot folders", [](Registry& r) { LoadHotSettings(r); }, [](Registry& r) { SaveHotSettings(r); }},
+        // The sharpen values of bitmap output load and save with the configuration.
+        {"print configuration", [](Registry& r) { LoadPrintConfig(r); }, [](Registry& r) { SavePrintConfig(r); }},
     };
     return groups;
 }
@@ -120,8 +126,11 @@ BOOL CLumoEXE::InitInstance()
 void CLumoEXE::OnTerminationRequest()
 {
     m_terminationRequested = true;
-    // Closed as the operator closes it: the dialog decides (it refuses while printing).
-    if (m_pMainWnd)
+    // Closed as the operator closes it; a window that refuses to close while it works closes once
+    // that work has ended.
+    if (auto* target = dynamic_cast<EndRequestTarget*>(m_pMainWnd))
+        target->CloseWhenIdle();
+    else if (m_pMainWnd)
         m_pMainWnd->close();
 }
 
