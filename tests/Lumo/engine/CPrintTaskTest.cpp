@@ -343,6 +343,9 @@ TEST_F(CPrintTaskTest, QueuedSignalsCarryThePagesAndRunDuringAWaitingStop)
         task.PrintBatch(std::make_shared<CBatch>(QStringLiteral("Q")), pages);
     }
     ASSERT_EQ(rendering.Wait(5000), WAIT_OBJECT_0);
+    // The stop is asked for while p2 is still drawing, so the run ends before p3 however the
+    // threads are scheduled; then the waiting stop dispatches the queued slots.
+    task.StopPrinting(false);
     release.SetEvent();
     task.StopPrinting(true);
     EXPECT_EQ(received.value(0), "p1") << "the queued slot ran inside the wait, with the page alive";
