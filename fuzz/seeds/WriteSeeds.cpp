@@ -292,6 +292,8 @@ void SettingsSeeds()
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         Seed("settings_groups", "saved", file.readAll());
+}
+
 // A client's session: liveness, connect, settings with the handle that connect gives (the first
 // handle of a fresh process), disconnect; then the same in one-byte reads.
 void RpcSeeds()
@@ -338,6 +340,8 @@ void DeviceModeSeeds()
     custom.orientation = DMORIENT_LANDSCAPE;
     custom.SetOption(QStringLiteral("print-color-mode"), QStringLiteral("monochrome"));
     Seed("device_mode", "custom-size", custom.ToBytes());
+}
+
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
