@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,25 @@ inline void OnBothMedia(const QByteArray& bytes, const std::function<void(Archiv
     catch (const Archive::Exception&)
     {
     }
+}
+
+// A record that was read whole must write, read back and write again to the same bytes; aborts
+// otherwise. write(Archive&, const T&) and read(Archive&, T&) are the record's archive functions.
+template <class T, class Write, class Read>
+void ExpectStableRoundTrip(const T& record, Write write, Read read)
+{
+    const auto written = [&write](const T& value) {
+        ArchiveMemory ar(4000);
+        write(ar, value);
+        return ar.Bytes();
+    };
+    const QByteArray once = written(record);
+    QByteArray copy = once;
+    ArchiveMemory back(copy.data(), static_cast<unsigned>(copy.size()));
+    T again;
+    read(back, again);
+    if (written(again) != once)
+        std::abort();
 }
 } // namespace FuzzSupport
 

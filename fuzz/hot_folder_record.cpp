@@ -5,31 +5,13 @@
 
 #include "Lumo/jobs/HotFolder.h"
 
-#include <cstdlib>
-
-namespace
-{
-QByteArray Written(const HotFolder& folder)
-{
-    ArchiveMemory ar(4000);
-    WriteHotFolder(ar, folder);
-    return ar.Bytes();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes = FuzzSupport::Bytes(data, size);
     FuzzSupport::OnBothMedia(bytes, [](Archive& ar) {
         HotFolder folder;
         ReadHotFolder(ar, folder);
-        const QByteArray once = Written(folder);
-        QByteArray copy = once;
-        ArchiveMemory back(copy.data(), static_cast<unsigned>(copy.size()));
-        HotFolder again;
-        ReadHotFolder(back, again);
-        if (Written(again) != once)
-            std::abort();
+        FuzzSupport::ExpectStableRoundTrip(folder, WriteHotFolder, ReadHotFolder);
     });
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "Lumo/app/CLumoEXE.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
+#include "Lumo/colour/LutList.h"
 #include "Lumo/jobs/HotFolder.h"
 #include "Lumo/jobs/HotSettings.h"
 #include "Lumo/print/CPacks.h"
@@ -391,6 +392,18 @@ void HotFolderSeeds()
     folder.subDirectory = QStringLiteral("printed");
     folder.corrections.Set(5, 0, -5, 10, 2, 0);
     Seed("hot_folder_record", "folder", Written([&](Archive& ar) { WriteHotFolder(ar, folder); }));
+
+    LutList luts;
+    LutEntry curve;
+    curve.id = NewObjectID();
+    curve.name = QStringLiteral("Warm");
+    curve.SetPrintKind();
+    curve.GetObject()->SetTable(LutTable{16, 3, QByteArray(48, '\x50')});
+    LutEntry bare;
+    bare.id = NewObjectID();
+    bare.name = QStringLiteral("Bare");
+    luts.entries = {curve, bare, curve};
+    Seed("lut_list", "three", Written([&](Archive& ar) { WriteLutList(ar, luts); }));
 
     Registry registry(g_root + QStringLiteral("/.settings.reg"));
     registry.SetRegistryKey(QStringLiteral("Brackenly"));

@@ -6,7 +6,9 @@
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
 #include "Lumo/colour/CColorManagement.h"
+#include "Lumo/colour/LutCollection.h"
 #include "Lumo/jobs/HotSettings.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "Lumo/print/PrintConfig.h"
 #include "platform/IdleProcessing.h"
 #include "platform/MessageBox.h"
@@ -48,6 +50,13 @@ const std::vector<CLumoEXE::SettingsGroup>& CLumoEXE::SettingsGroups()
         {"hot folders", [](Registry& r) { LoadHotSettings(r); }, [](Registry& r) { SaveHotSettings(r); }},
         // The sharpen values of bitmap output load and save with the configuration.
         {"print configuration", [](Registry& r) { LoadPrintConfig(r); }, [](Registry& r) { SavePrintConfig(r); }},
+        {"index-line settings", [](Registry& r) { LoadIndexLineSettings(r); }, [](Registry& r) { SaveIndexLineSettings(r); }},
+        // Saved, then emptied: the tables release their objects before the process ends.
+        {"look-up tables", [](Registry& r) { LutCollection::Instance().Load(r); },
+         [](Registry& r) {
+             LutCollection::Instance().Save(r);
+             LutCollection::Instance().Clear();
+         }},
     };
     return groups;
 }
