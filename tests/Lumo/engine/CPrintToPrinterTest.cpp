@@ -243,6 +243,38 @@ TEST_F(CPrintToPrinterTest, ItemGroupsSendCutsAndCaptionPerSheet)
     EXPECT_EQ(qFromLittleEndian<quint32>(cuts.constData() + 32), 76200u);
 }
 
+TEST_F(CPrintToPrinterTest, ManagedPicturesAreNotManagedAgainBySpooler)
+{
+    // A drawer that manages its picture on the context, as the colour-managed drawing does.
+    class ManagedDrawer : public BitmapPageDrawer
+    {
+    public:
+        bool Draw(CPage&, DeviceContext& dc, const QRect& area, const ImageSize&, int, const ImageFrame&) override
+        {
+            dc.SetICMMode(ICM_ON);
+            dc.SetIcmImageTransform([](const DeviceContext&, const QImage& in, QImage& out) {
+                out = in.copy();
+                return true;
+            });
+            QImage picture(8, 8, QImage::Format_RGB888);
+            picture.fill(Qt::red);
+            return dc.DrawImage(picture, area, picture.rect());
+        }
+    } managed;
+    const auto calibrated = [](const FakePrintSystem::Job& job) {
+        return job.options.contains(qMakePair(QStringLiteral("cm-calibration"), QStringLiteral("true")));
+    };
+    CPrintToPrinterOne plain(settings, drawer);
+    ASSERT_EQ(Print(plain, {Page(QStringLiteral("a"), 4, 6)}), (QList<bool>{true, true}));
+    CPrintToPrinterOne to(settings, managed);
+    ASSERT_EQ(Print(to, {Page(QStringLiteral("b"), 4, 6)}), (QList<bool>{true, true}));
+    ASSERT_EQ(fake.jobs.size(), 2);
+    EXPECT_FALSE(calibrated(fake.jobs[0]));
+    EXPECT_TRUE(calibrated(fake.jobs[1]));
+    EXPECT_EQ(PdfInfo(fake.jobs[1].documents[0].data, dir).pages, 1);
+    EXPECT_TRUE(IsRed(PdfCentre(dir.filePath(QStringLiteral("doc.pdf")), dir)));
+}
+
 TEST_F(CPrintToPrinterTest, AlignOffsetFollowsTheAlignmentCodes)
 {
     struct Case

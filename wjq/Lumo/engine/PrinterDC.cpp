@@ -171,6 +171,7 @@ bool PrinterDC::SendJob()
 {
     if (!m_pdf)
         return true;
+    const bool managed = m_pdf->ManagedImagesDrawn() > 0;
     const bool ended = m_pdf->EndDoc();
     m_pdf.reset();
     const QByteArray data = m_buffer ? m_buffer->data() : QByteArray();
@@ -187,7 +188,11 @@ bool PrinterDC::SendJob()
         return written || Fail(QStringLiteral("The output file \"%1\" cannot be written.").arg(m_outputFile));
     }
     QString error;
-    std::unique_ptr<PrintJob> job = PrintSystem::Global().CreateJob(m_printer, m_docName, m_jobOptions, error);
+    QList<QPair<QString, QString>> options = m_jobOptions;
+    // Pictures managed for the printer's profile already: the spooler's filters leave colour alone.
+    if (managed)
+        options.append({QStringLiteral("cm-calibration"), QStringLiteral("true")});
+    std::unique_ptr<PrintJob> job = PrintSystem::Global().CreateJob(m_printer, m_docName, options, error);
     if (!job)
         return Fail(error);
     if (!job->StartDocument(m_docName, kPrintFormatPdf, true) || !job->Write(data) || !job->FinishDocument() ||

@@ -5,7 +5,9 @@
 // document goes to the spooler as one job per run of sheets on the same media (a sheet on other
 // media closes the job and opens the next under the same document), or, with an output file,
 // into that PDF file, written beside its name and renamed when the document ends. Copies of a
-// sheet are pages of their own: the caller draws the sheet once per copy.
+// sheet are pages of their own: the caller draws the sheet once per copy. A job whose pictures
+// were colour-managed on the way in carries cm-calibration=true, so the spooler's filters do not
+// manage them a second time.
 
 #include "platform/DevMode.h"
 #include "platform/DeviceContext.h"
