@@ -5,6 +5,7 @@
 #include "Lumo/print/PrinterEscape.h"
 #include "Lumo/print/PrinterRecord.h"
 #include "platform/FakePrintSystem.h"
+#include "support/DamagedInputs.h"
 #include "support/QtPrinters.h"
 #include "support/TestDriver.h"
 
@@ -138,4 +139,42 @@ TEST_F(PrinterEscapeTest, BlocksAreCheckedAgainstTheirBuffer)
     EXPECT_FALSE(header().has_value());
     driver.own = false;
     EXPECT_FALSE(PrinterEscape(QStringLiteral("Other")).Block(PrinterEscape::Header(34), PrinterEscape::Header(35)));
+}
+
+TEST_F(PrinterEscapeTest, DamagedDriverAnswersAreRefusedCleanly)
+{
+    // The answers of a well-behaved driver to every request, damaged one at a time: whatever a
+    // driver puts in its answer, a block never reaches beyond the buffer it came in and the
+    // queries answer true or false.
+    QByteArray answer = Le({14}) + Le({6}) + "HEADER" + Le({0, 3, 3});
+    DamagedInputs::ExpectOnlyCleanFailures(answer, [this](const QByteArray& damaged) {
+        fake.driverEscape = [&damaged](const QString&, int, const QByteArray& in, QByteArray& out) {
+            switch (TestDriver::Sub(in)) {
+            case PrinterEscape::Identify:
+                out = PrinterEscape::OwnDriverAnswer();
+                return 1;
+            case PrinterEscape::DocumentHeaderSize:
+                out = damaged.left(4);
+                return 1;
+            case PrinterEscape::DocumentHeader:
+                out = damaged.mid(4);
+                return 1;
+            case PrinterEscape::CutCapabilities:
+                out = damaged.left(16);
+                return 1;
+            default:
+                out = damaged.right(4);
+                return 1;
+            }
+        };
+        const auto block = escape.Block(PrinterEscape::Header(34), PrinterEscape::Header(35));
+        if (block && block->size() > damaged.size())
+            ADD_FAILURE() << "a block longer than the answer";
+        escape.CanPassThrough();
+        escape.MaxCuts(1);
+        CutList list;
+        list.direction = CutList::DirectionAcrossX;
+        list.positions = {1, 2};
+        escape.SendCutList(list, 0);
+    });
 }
