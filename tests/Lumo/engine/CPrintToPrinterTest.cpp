@@ -111,16 +111,6 @@ bool IsRed(QRgb pixel)
     return qRed(pixel) > 180 && qGreen(pixel) < 70 && qBlue(pixel) < 70;
 }
 
-PrinterPaper Paper(int id, int width, int length)
-{
-    PrinterPaper p;
-    p.id = id;
-    p.name = p.media = QStringLiteral("paper%1").arg(id);
-    p.width = width;
-    p.length = length;
-    return p;
-}
-
 class CPrintToPrinterTest : public ::testing::Test
 {
 protected:
@@ -128,7 +118,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         PrinterCapabilities caps = FakePrintSystem::PhotoPrinter();
-        caps.papers = {Paper(300, 1016, 1524), Paper(302, 2032, 2540)};
+        caps.papers = {TestPaper(300, 1016, 1524), TestPaper(302, 2032, 2540)};
         caps.defaultPaper = 0;
         caps.dpi = 100;
         fake.AddPrinter(kPrinter, caps);

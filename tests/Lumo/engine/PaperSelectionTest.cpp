@@ -1,6 +1,8 @@
 // Paper selection on the fake print system: the picker's table of papers, refusals by the cutter,
 // custom sizes within the driver's limits, the room of the index line and the default paper.
 
+#include "EngineFakes.h"
+
 #include "Lumo/engine/CCustomSizerPgContext.h"
 #include "Lumo/engine/CDefaultPgContext.h"
 #include "Lumo/engine/CPaperPickerPgContext.h"
@@ -16,16 +18,6 @@ namespace
 
 const QString kPrinter = QStringLiteral("Lab");
 
-PrinterPaper Paper(int id, int width, int length)
-{
-    PrinterPaper p;
-    p.id = id;
-    p.name = p.media = QStringLiteral("paper%1").arg(id);
-    p.width = width;
-    p.length = length;
-    return p;
-}
-
 class PaperSelectionTest : public ::testing::Test
 {
 protected:
@@ -33,7 +25,7 @@ protected:
     {
         caps = FakePrintSystem::PhotoPrinter();
         // 4x6, 5x7 and 8x10 inches, portrait.
-        caps.papers = {Paper(300, 1016, 1524), Paper(301, 1270, 1778), Paper(302, 2032, 2540)};
+        caps.papers = {TestPaper(300, 1016, 1524), TestPaper(301, 1270, 1778), TestPaper(302, 2032, 2540)};
         caps.defaultPaper = 0;
         settings.Printer = PrinterRecord(kPrinter);
         settings.IndexLineBitmap.On = false;
@@ -90,7 +82,7 @@ TEST_F(PaperSelectionTest, PickerTakesTheSmallestFittingPaper)
 TEST_F(PaperSelectionTest, PickerEdgeCases)
 {
     // Equal areas: the sheet with the smaller height wins.
-    caps.papers = {Paper(300, 1016, 1524), Paper(301, 1524, 1016)};
+    caps.papers = {TestPaper(300, 1016, 1524), TestPaper(301, 1524, 1016)};
     {
         auto context = Open<CPaperPickerPgContext>();
         DevMode dm = context->GetDevMode();
@@ -100,7 +92,7 @@ TEST_F(PaperSelectionTest, PickerEdgeCases)
     }
 
     // Only standard papers and custom sizes only: no paper, the driver's default.
-    caps.papers = {Paper(1, 2159, 2794), Paper(9, 2100, 2970)};
+    caps.papers = {TestPaper(1, 2159, 2794), TestPaper(9, 2100, 2970)};
     settings.UseCustomSizesOnly = true;
     auto context = Open<CPaperPickerPgContext>();
     DevMode dm = context->GetDevMode();

@@ -312,6 +312,22 @@ bool CPrintToPrinter::DrawSheet(CPage& page, int item, const CutLine* line)
     return true;
 }
 
+bool CPrintToPrinter::CopyRaw(Archive& data, qint64 length, const CString& shortText)
+{
+    std::vector<char> buffer(kChunk);
+    for (qint64 written = 0; written < length;) {
+        const unsigned piece = static_cast<unsigned>(std::min<qint64>(kChunk, length - written));
+        if (data.Read(buffer.data(), piece) != piece) {
+            SetLastErrorText(shortText);
+            return false;
+        }
+        if (!WriteRaw(QByteArray::fromRawData(buffer.data(), static_cast<int>(piece))))
+            return false;
+        written += piece;
+    }
+    return true;
+}
+
 bool CPrintToPrinter::PrintSpoolData(CPage& page, int part)
 {
     Archive* data = nullptr;
@@ -323,18 +339,7 @@ bool CPrintToPrinter::PrintSpoolData(CPage& page, int part)
             SetLastErrorText(page.GetErrorText().isEmpty() ? QStringLiteral("The page's spool data cannot be read.")
                                                            : page.GetErrorText());
         } else {
-            std::vector<char> buffer(kChunk);
-            ok = true;
-            for (qint64 written = 0; ok && written < length;) {
-                const unsigned piece = static_cast<unsigned>(std::min<qint64>(kChunk, length - written));
-                if (data->Read(buffer.data(), piece) != piece) {
-                    SetLastErrorText(QStringLiteral("The page's spool data is cut short."));
-                    ok = false;
-                } else {
-                    ok = WriteRaw(QByteArray::fromRawData(buffer.data(), static_cast<int>(piece)));
-                    written += piece;
-                }
-            }
+            ok = CopyRaw(*data, length, QStringLiteral("The page's spool data is cut short."));
         }
     } catch (...) {
         CaughtException caught(true);
@@ -367,18 +372,7 @@ bool CPrintToPrinter::PrintPassThrough(CPage& page, int part)
                    !header) {
             SetLastErrorText(QStringLiteral("The printer's driver gave no page header."));
         } else if (WriteRaw(*header)) {
-            std::vector<char> buffer(kChunk);
-            ok = true;
-            for (qint64 written = 0; ok && written < length;) {
-                const unsigned piece = static_cast<unsigned>(std::min<qint64>(kChunk, length - written));
-                if (data->Read(buffer.data(), piece) != piece) {
-                    SetLastErrorText(QStringLiteral("The page's printer data is cut short."));
-                    ok = false;
-                } else {
-                    ok = WriteRaw(QByteArray::fromRawData(buffer.data(), static_cast<int>(piece)));
-                    written += piece;
-                }
-            }
+            ok = CopyRaw(*data, length, QStringLiteral("The page's printer data is cut short."));
             if (ok) {
                 const auto trailer = escape.Block(PrinterEscape::Header(PrinterEscape::PageTrailerSize),
                                                   PrinterEscape::Header(PrinterEscape::PageTrailer));

@@ -10,6 +10,7 @@
 #include <QList>
 #include <memory>
 
+class Archive;
 class BitmapPageDrawer;
 class CPgContext;
 class CutLine;
@@ -56,6 +57,8 @@ private:
     bool PrintSpoolData(CPage& page, int part);
     bool PrintPassThrough(CPage& page, int part);
     bool WriteRaw(const QByteArray& data);
+    // length bytes of data to the raw job in chunks of 1 MiB; a short read fails with shortText.
+    bool CopyRaw(Archive& data, qint64 length, const CString& shortText);
 
     BitmapPageDrawer& m_drawer;
     std::unique_ptr<CPgContext> m_context;
