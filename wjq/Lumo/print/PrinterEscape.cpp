@@ -119,8 +119,8 @@ std::optional<QByteArray> PrinterEscape::Block(const QByteArray& sizeRequest, co
         return std::nullopt;
     const quint32 n = ReadU32(size, 0);
     // The block holds its own byte count; anything shorter cannot be a block, and a size beyond
-    // what anyone frames a page with is a driver gone wrong.
-    if (n < 4 || n > (64u << 20))
+    // what anyone frames a page with (headers, not data) is a driver gone wrong.
+    if (n < 4 || n > kMaxBlock)
         return std::nullopt;
     QByteArray block(static_cast<int>(n), '\0');
     if (Send(dataRequest, block) <= 0 || block.size() != static_cast<int>(n))

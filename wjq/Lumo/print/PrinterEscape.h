@@ -35,6 +35,8 @@ public:
     // What a driver of ours answers to Identify.
     static const QByteArray& OwnDriverAnswer();
     static constexpr int kMaxFormatName = 8;
+    // The largest framing block a driver may ask for.
+    static constexpr quint32 kMaxBlock = 1u << 20;
 
     explicit PrinterEscape(const CString& printer) : m_printer(printer) {}
 
