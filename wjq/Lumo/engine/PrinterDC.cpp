@@ -3,6 +3,7 @@
 #include "Lumo/engine/OutputFile.h"
 #include "platform/PrintJob.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cmath>
@@ -136,9 +137,13 @@ DeviceContext* PrinterDC::StartPage()
         return nullptr;
     const int dpi = std::max(m_caps.dpi, 1);
     if (!m_pdf) {
-        m_buffer = std::make_unique<QBuffer>();
-        m_buffer->open(QIODevice::WriteOnly);
-        m_pdf = DeviceContext::CreatePdf(m_buffer.get(), dpi, m_geometry);
+        m_spoolFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/quillmark-sheets-XXXXXX.pdf"));
+        if (!m_spoolFile->open()) {
+            m_spoolFile.reset();
+            Fail(QStringLiteral("The printer's page description cannot be stored: %1").arg(QDir::tempPath()));
+            return nullptr;
+        }
+        m_pdf = DeviceContext::CreatePdf(m_spoolFile.get(), dpi, m_geometry);
         if (!m_pdf || !m_pdf->StartDoc(m_docName)) {
             DropJob();
             Fail(QStringLiteral("The printer's page description cannot be made."));
@@ -172,10 +177,10 @@ bool PrinterDC::SendJob()
     if (!m_pdf)
         return true;
     const bool managed = m_pdf->ManagedImagesDrawn() > 0;
-    const bool ended = m_pdf->EndDoc();
+    const bool ended = m_pdf->EndDoc() && m_spoolFile->flush();
     m_pdf.reset();
-    const QByteArray data = m_buffer ? m_buffer->data() : QByteArray();
-    m_buffer.reset();
+    // The file goes once the job is sent, whatever becomes of it.
+    const std::unique_ptr<QTemporaryFile> spool = std::move(m_spoolFile);
     if (!ended)
         return Fail(QStringLiteral("The printer's page description cannot be made."));
     if (m_jobSheets == 0)
@@ -183,7 +188,9 @@ bool PrinterDC::SendJob()
     if (!m_outputFile.isEmpty()) {
         const bool written = WriteOutputFile(m_outputFile, false, [&](const CString& temporary) {
             QFile file(temporary);
-            return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush();
+            return file.open(QIODevice::WriteOnly) &&
+                   CopySpoolFile(*spool, [&file](const QByteArray& piece) { return file.write(piece) == piece.size(); }) &&
+                   file.flush();
         });
         return written || Fail(QStringLiteral("The output file \"%1\" cannot be written.").arg(m_outputFile));
     }
@@ -195,11 +202,24 @@ bool PrinterDC::SendJob()
     std::unique_ptr<PrintJob> job = PrintSystem::Global().CreateJob(m_printer, m_docName, options, error);
     if (!job)
         return Fail(error);
-    if (!job->StartDocument(m_docName, kPrintFormatPdf, true) || !job->Write(data) || !job->FinishDocument() ||
+    if (!job->StartDocument(m_docName, kPrintFormatPdf, true) ||
+        !CopySpoolFile(*spool, [&job](const QByteArray& piece) { return job->Write(piece); }) || !job->FinishDocument() ||
         !job->Close()) {
         const CString text = job->ErrorText();
         job->Cancel();
-        return Fail(text);
+        return Fail(text.isEmpty() ? QStringLiteral("The printer's page description cannot be read back.") : text);
+    }
+    return true;
+}
+
+bool PrinterDC::CopySpoolFile(QFile& spool, const std::function<bool(const QByteArray&)>& sink)
+{
+    if (!spool.seek(0))
+        return false;
+    while (!spool.atEnd()) {
+        const QByteArray piece = spool.read(1 << 20);
+        if (piece.isEmpty() || !sink(piece))
+            return false;
     }
     return true;
 }
@@ -209,7 +229,7 @@ void PrinterDC::DropJob()
     if (m_pdf)
         m_pdf->AbortDoc();
     m_pdf.reset();
-    m_buffer.reset();
+    m_spoolFile.reset();
 }
 
 bool PrinterDC::EndDoc()

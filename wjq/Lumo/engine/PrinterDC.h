@@ -13,7 +13,8 @@
 #include "platform/DeviceContext.h"
 #include "platform/PrintSystem.h"
 
-#include <QBuffer>
+#include <QTemporaryFile>
+#include <functional>
 #include <memory>
 
 class PrintJob;
@@ -59,6 +60,8 @@ public:
 
 private:
     bool SendJob();
+    // Copies a spool file to sink in chunks of 1 MiB.
+    static bool CopySpoolFile(QFile& spool, const std::function<bool(const QByteArray&)>& sink);
     void DropJob();
     bool Fail(const CString& text);
 
@@ -71,8 +74,9 @@ private:
     bool m_inDoc = false;
     CString m_docName;
     CString m_outputFile;
-    // The PDF of the job under way (spooler) or of the file.
-    std::unique_ptr<QBuffer> m_buffer;
+    // The PDF of the job under way (spooler) or of the file, in a temporary file: a long run of
+    // large pictures is never held in memory.
+    std::unique_ptr<QTemporaryFile> m_spoolFile;
     std::unique_ptr<DeviceContext> m_pdf;
     QList<QPair<QString, QString>> m_jobOptions;
     int m_jobSheets = 0;
