@@ -4,8 +4,10 @@
 #                           exports CUPS_SERVER (its local socket) for the tests;
 #   quillmark_stop_cupsd    stops it and removes the folder.
 # It never touches the machine's own spooler: its configuration, spool, logs and the socket all
-# live in the folder. The queues print to files there ("file:" devices), so the tests can read
-# back what the spooler delivered:
+# live in the folder. The queues print to files there, so the tests can read back what the
+# spooler delivered. They go through a small backend of our own ("quillmarkfile:", in a server
+# folder of links to the machine's filters and backends) rather than "file:" devices, to which
+# the scheduler hands raw jobs to nobody:
 #   QuillmarkPdf     generic PDF printer (the PPD that the filters package ships), the default
 #   QuillmarkPhoto   a small photo printer of our own: a few sizes, custom sizes, a "(Z)" driver
 # Runs as root on a fresh machine (cupsd then drops to the user lp), or as any user.
@@ -17,7 +19,24 @@ quillmark_start_cupsd() {
   fi
   QUILLMARK_CUPSD_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quillmark-cupsd.XXXXXX") || return 1
   _d=$QUILLMARK_CUPSD_DIR
-  mkdir -p "$_d/etc/ppd" "$_d/spool/tmp" "$_d/cache" "$_d/state/certs" "$_d/log" "$_d/out"
+  mkdir -p "$_d/etc/ppd" "$_d/spool/tmp" "$_d/cache" "$_d/state/certs" "$_d/log" "$_d/out" "$_d/bin/backend"
+  for _sub in /usr/lib/cups/*; do
+    [ "$_sub" = /usr/lib/cups/backend ] || ln -s "$_sub" "$_d/bin/"
+  done
+  for _backend in /usr/lib/cups/backend/*; do
+    ln -s "$_backend" "$_d/bin/backend/"
+  done
+  cat >"$_d/bin/backend/quillmarkfile" <<'EOF'
+#!/bin/sh
+# Writes the job to the file that its device URI names (quillmarkfile:/path).
+if [ $# -eq 0 ]; then
+  echo 'file quillmarkfile "Unknown" "Quillmark test file"'
+  exit 0
+fi
+_out=${DEVICE_URI#quillmarkfile:}
+if [ $# -ge 6 ]; then cat "$6" >"$_out.part"; else cat >"$_out.part"; fi && mv "$_out.part" "$_out"
+EOF
+  chmod 0755 "$_d/bin/backend/quillmarkfile"
 
   if [ "$(id -u)" = 0 ]; then
     # cupsd refuses to run filters as root; the folders it writes must belong to lp.
@@ -40,7 +59,7 @@ StateDir $_d/state
 AccessLog $_d/log/access_log
 ErrorLog $_d/log/error_log
 PageLog $_d/log/page_log
-ServerBin /usr/lib/cups
+ServerBin $_d/bin
 DataDir /usr/share/cups
 EOF
 
@@ -168,7 +187,7 @@ EOF
                 "QuillmarkPhoto $_d/etc/quillmark-photo.ppd"; do
     set -- $_queue
     _i=0
-    until lpadmin -p "$1" -E -v "file://$_d/out/$1.out" -P "$2" 2>>"$_d/log/lpadmin.out"; do
+    until lpadmin -p "$1" -E -v "quillmarkfile:$_d/out/$1.out" -P "$2" 2>>"$_d/log/lpadmin.out"; do
       _i=$((_i + 1))
       if [ $_i -ge 10 ]; then
         echo "cupsd-test: the test queue $1 could not be made; the print-system tests will skip" >&2

@@ -1,5 +1,6 @@
 #include "platform/CupsPrintSystem.h"
 
+#include "platform/CupsPrintJob.h"
 #include "platform/WindowsPaperNumber.h"
 
 #include <cups/cups.h>
@@ -300,4 +301,10 @@ QString CupsPrintSystem::DeviceIcmProfile(const QString& printer, const QByteArr
                  QStringLiteral("/profiles/") + chosen;
     }
     return chosen;
+}
+
+std::unique_ptr<PrintJob> CupsPrintSystem::CreateJob(const QString& printer, const QString& title,
+                                                    const QList<QPair<QString, QString>>& options, QString& error)
+{
+    return CupsPrintJob::Create(printer, title, options, error);
 }

@@ -15,4 +15,6 @@ public:
     bool DriverName(const QString& printer, QString& driver) override;
     bool Capabilities(const QString& printer, PrinterCapabilities& caps) override;
     QString DeviceIcmProfile(const QString& printer, const QByteArray& devMode) override;
+    std::unique_ptr<PrintJob> CreateJob(const QString& printer, const QString& title,
+                                        const QList<QPair<QString, QString>>& options, QString& error) override;
 };

@@ -91,6 +91,7 @@ struct DeviceContext::Impl
     State state;
     std::vector<State> saved;
     IcmImageTransform transform;
+    int managedImages = 0;
 
     QPoint DeviceOrigin() const { return QPoint(page.offsetX, page.offsetY) + state.viewportOrg; }
     QRect Surface() const { return QRect(0, 0, page.printableWidth, page.printableHeight); }
@@ -492,6 +493,7 @@ bool DeviceContext::DrawImage(const QImage& picture, const QRect& dest, const QR
             return false;
         drawn = &managed;
         from = managed.rect();
+        ++d->managedImages;
     }
     QPainter* p = d->Begin();
     if (!p)
@@ -713,6 +715,11 @@ bool DeviceContext::ColorMatchToTarget(DeviceContext* target, int action)
 const IcmState& DeviceContext::GetIcmState() const
 {
     return d->state.icm;
+}
+
+int DeviceContext::ManagedImagesDrawn() const
+{
+    return d->managedImages;
 }
 
 void DeviceContext::SetIcmImageTransform(IcmImageTransform transform)

@@ -243,6 +243,9 @@ public:
     bool ColorMatchToTarget(DeviceContext* target, int action);
     const IcmState& GetIcmState() const;
     void SetIcmImageTransform(IcmImageTransform transform);
+    // How many pictures went through the transform so far: a PDF whose pictures were managed for
+    // the printer's profile tells the spooler not to manage them again.
+    int ManagedImagesDrawn() const;
 
 private:
     struct Impl;

@@ -1,5 +1,86 @@
 #include "platform/FakePrintSystem.h"
 
+#include "platform/PrintJob.h"
+
+namespace {
+
+// A job that keeps what it is sent in the print system's list.
+class FakeJob final : public PrintJob
+{
+public:
+    FakeJob(FakePrintSystem& system, qsizetype index) : m_system(system), m_index(index) {}
+    ~FakeJob() override
+    {
+        if (!Job().closed)
+            Cancel();
+    }
+
+    bool StartDocument(const QString& name, const char* format, bool) override
+    {
+        if (Job().closed || Job().cancelled || m_open)
+            return Refuse();
+        Job().documents.append({name, QString::fromLatin1(format), QByteArray()});
+        m_open = true;
+        return true;
+    }
+    bool Write(const char* data, qint64 size) override
+    {
+        if (!m_open)
+            return Refuse();
+        Job().documents.last().data.append(data, size);
+        return true;
+    }
+    bool FinishDocument() override
+    {
+        if (!m_open)
+            return Refuse();
+        m_open = false;
+        return true;
+    }
+    bool Close() override
+    {
+        if (m_open || Job().cancelled)
+            return Refuse();
+        Job().closed = true;
+        return true;
+    }
+    void Cancel() override { Job().cancelled = true; }
+
+private:
+    FakePrintSystem::Job& Job() { return m_system.jobs[m_index]; }
+    bool Refuse()
+    {
+        SetErrorText(QStringLiteral("The fake spooler refused the call"));
+        return false;
+    }
+
+    FakePrintSystem& m_system;
+    qsizetype m_index;
+    bool m_open = false;
+};
+
+} // namespace
+
+int FakePrintSystem::DriverEscape(const QString& printer, int escape, const QByteArray& in, QByteArray& out)
+{
+    return driverEscape ? driverEscape(printer, escape, in, out) : 0;
+}
+
+std::unique_ptr<PrintJob> FakePrintSystem::CreateJob(const QString& printer, const QString& title,
+                                                     const QList<QPair<QString, QString>>& options, QString& error)
+{
+    if (!m_printers.contains(printer) || !refuseJobs.isEmpty()) {
+        error = refuseJobs.isEmpty() ? QStringLiteral("The printer is not known to the spooler") : refuseJobs;
+        return nullptr;
+    }
+    Job job;
+    job.printer = printer;
+    job.title = title;
+    job.options = options;
+    jobs.append(job);
+    return std::make_unique<FakeJob>(*this, jobs.size() - 1);
+}
+
 void FakePrintSystem::AddPrinter(const QString& name, const PrinterCapabilities& caps, const QString& icmProfile)
 {
     if (!m_printers.contains(name))

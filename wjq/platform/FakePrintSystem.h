@@ -26,6 +26,28 @@ public:
     // custom sizes, both orientations, 300 dpi and a colour-mode option.
     static PrinterCapabilities PhotoPrinter(const QString& driver = QStringLiteral("Fake Photo"));
 
+    // The jobs that were made, in order, with what they were sent.
+    struct Document
+    {
+        QString name;
+        QString format;
+        QByteArray data;
+    };
+    struct Job
+    {
+        QString printer;
+        QString title;
+        QList<QPair<QString, QString>> options;
+        QList<Document> documents;
+        bool closed = false;
+        bool cancelled = false;
+    };
+    QList<Job> jobs;
+    // When not empty, new jobs are refused with this text.
+    QString refuseJobs;
+    // The drivers' private escape (none answers it when not set).
+    std::function<int(const QString& printer, int escape, const QByteArray& in, QByteArray& out)> driverEscape;
+
     // When set, a call of DocumentProperties that fills a buffer answers this instead.
     std::function<int(DWORD mode)> forcedAnswer;
     // Calls of DocumentProperties so far, by their modes.
@@ -37,6 +59,9 @@ public:
     bool DriverName(const QString& printer, QString& driver) override;
     bool Capabilities(const QString& printer, PrinterCapabilities& caps) override;
     QString DeviceIcmProfile(const QString& printer, const QByteArray& devMode) override;
+    int DriverEscape(const QString& printer, int escape, const QByteArray& in, QByteArray& out) override;
+    std::unique_ptr<PrintJob> CreateJob(const QString& printer, const QString& title,
+                                        const QList<QPair<QString, QString>>& options, QString& error) override;
     int DocumentProperties(QWidget* owner, const QString& printer, QByteArray* out, const QByteArray* in,
                            DWORD mode) override;
 

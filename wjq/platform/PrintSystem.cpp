@@ -111,6 +111,11 @@ QList<QPair<QString, QString>> PrintSystem::JobOptions(const PrinterCapabilities
     return options;
 }
 
+int PrintSystem::DriverEscape(const QString&, int, const QByteArray&, QByteArray&)
+{
+    return 0;
+}
+
 int PrintSystem::DocumentProperties(QWidget* owner, const QString& printer, QByteArray* out, const QByteArray* in,
                                     DWORD mode)
 {

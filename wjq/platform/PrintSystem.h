@@ -16,7 +16,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QWidget;
+class PrintJob;
+
+// The private escape of the drivers of our own make (ExtEscape with this code on a printer).
+constexpr int kDriverEscapeCode = 0x7F00;
 
 struct PrinterPaper
 {
@@ -97,6 +103,16 @@ public:
     // The full path of the colour profile that the printer's driver associates with the options of
     // devMode (which may be empty); empty when it has none or the printer is not known.
     virtual QString DeviceIcmProfile(const QString& printer, const QByteArray& devMode) = 0;
+
+    // The private escape of the printer's driver: in is the request, out comes sized by the caller
+    // and gets the answer. Returns what the driver answers; 0 or less when it does not know the
+    // escape, which is what every CUPS printer answers.
+    virtual int DriverEscape(const QString& printer, int escape, const QByteArray& in, QByteArray& out);
+
+    // A new spooler job on the printer with the job options (name and value); null when the
+    // spooler refuses it, with the spooler's text in error.
+    virtual std::unique_ptr<PrintJob> CreateJob(const QString& printer, const QString& title,
+                                                const QList<QPair<QString, QString>>& options, QString& error) = 0;
 
     // The driver's document properties over our device modes:
     //   mode 0: the size of the printer's device mode in bytes;

@@ -1,5 +1,17 @@
 #include "EngineFakes.h"
 
+#include "platform/PrintSystem.h"
+
+PrinterPaper TestPaper(int id, int width, int length)
+{
+    PrinterPaper p;
+    p.id = id;
+    p.name = p.media = QStringLiteral("paper%1").arg(id);
+    p.width = width;
+    p.length = length;
+    return p;
+}
+
 #include "Ostra/ArchiveMemory.h"
 
 Archive* FakePage::OpenSpoolData(int* length, int part)

@@ -18,6 +18,11 @@
 #include <stdexcept>
 
 class DeviceContext;
+struct PrinterPaper;
+
+// A paper of a test printer: id, width and length in tenths of a millimetre, named "paper<id>"
+// (which is also its media name).
+PrinterPaper TestPaper(int id, int width, int length);
 
 // A page whose answers are set by the test. Draw paints into the context of the bitmap tests.
 class FakePage : public CPage

@@ -3,6 +3,7 @@
 
 #include "Lumo/engine/CPrintToBitmap.h"
 #include "Lumo/engine/CPrintToBmpDump.h"
+#include "Lumo/engine/CPrintToPrinter.h"
 #include "Lumo/engine/PrintingSnapshot.h"
 #include "Lumo/colour/LutCollection.h"
 #include "Lumo/print/IndexLineSettings.h"
@@ -33,7 +34,7 @@ TEST_F(PrintingSnapshotTest, DestinationByToWhat)
         int toWhat;
         const char* kind;
     };
-    const Case cases[] = {{1, "bitmap"}, {2, "plug-in"}, {0, "none"}};
+    const Case cases[] = {{1, "bitmap"}, {2, "plug-in"}, {0, "printer"}, {5, "printer"}};
     PrintingSnapshot snapshot;
     for (const Case& c : cases) {
         PrintConfig config;
@@ -43,6 +44,7 @@ TEST_F(PrintingSnapshotTest, DestinationByToWhat)
         std::unique_ptr<CPrintTo> destination = snapshot.CreateDestination();
         const char* kind = dynamic_cast<CPrintToBitmap*>(destination.get())    ? "bitmap"
                            : dynamic_cast<CPrintToBmpDump*>(destination.get()) ? "plug-in"
+                           : dynamic_cast<CPrintToPrinter*>(destination.get()) ? "printer"
                            : destination                                       ? "other"
                                                                                : "none";
         EXPECT_STREQ(kind, c.kind) << c.toWhat;

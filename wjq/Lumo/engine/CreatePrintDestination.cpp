@@ -2,6 +2,8 @@
 
 #include "Lumo/engine/CPrintToBitmap.h"
 #include "Lumo/engine/CPrintToBmpDump.h"
+#include "Lumo/engine/CPrintToPrinterIndividual.h"
+#include "Lumo/engine/CPrintToPrinterOne.h"
 #include "Lumo/engine/DestinationSettings.h"
 #include "Lumo/colour/LutCollection.h"
 #include "Lumo/print/IndexLineSettings.h"
@@ -15,8 +17,11 @@ std::unique_ptr<CPrintTo> CreatePrintDestination(const PrintConfig& config, cons
     case 2:
         return std::make_unique<CPrintToBmpDump>(settings);
     default:
-        // Printers print through destinations of their own, which this build does not have yet.
-        return nullptr;
+        if (config.ToFile || IsZDriver(config.Printer.name))
+            return std::make_unique<CPrintToPrinterIndividual>(settings, true);
+        if (config.SendSeparatePages)
+            return std::make_unique<CPrintToPrinterIndividual>(settings, false);
+        return std::make_unique<CPrintToPrinterOne>(settings);
     }
 }
 
@@ -54,6 +59,9 @@ DestinationSettings MakeDestinationSettings(const PrintConfig& config)
         LutCollection::Instance().Print().FindById(config.LUT).GetTable(settings.LutTable);
     settings.IndexLineBitmap = IndexLineRoomOf(config.IndexLineOnBitmap, config.AlignBitmap, BitmapIndexLine());
     settings.IndexLineScript = IndexLineRoomOf(config.IndexLineOnScript, config.AlignScript, ScriptIndexLine());
+    settings.Printer = config.Printer;
+    settings.PickBestSize = config.PickBestSize;
+    settings.UseCustomSizesOnly = config.UseCustomSizesOnly;
     settings.PlugInClass = config.PlugIn.clsid;
     settings.FilenameNextNo = &FilenameNextNo;
     return settings;

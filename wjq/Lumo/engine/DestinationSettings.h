@@ -5,6 +5,7 @@
 // read it through a reference, so a change made by the spool check reaches the destination that
 // was made before it.
 
+#include "Lumo/print/PrinterRecord.h"
 #include "Ostra/Guid.h"
 #include "Ostra/SharpenValues.h"
 #include "Ostra/Variant.h"
@@ -43,6 +44,11 @@ struct DestinationSettings
 
     IndexLineRoom IndexLineBitmap{true, 1};
     IndexLineRoom IndexLineScript{false, 0};
+
+    // The printer of the printer destinations and how they choose its paper.
+    PrinterRecord Printer;
+    int PickBestSize = 0; // 0 the default paper, 1 the best defined size, 2 cut to size
+    bool UseCustomSizesOnly = false;
 
     // The printer plug-in of the plug-in destination.
     Guid PlugInClass;

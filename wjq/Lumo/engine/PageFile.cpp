@@ -10,7 +10,8 @@
 int JoinedRun(const QList<CutLine>& lines, qsizetype i)
 {
     int run = 0;
-    while (i + run < lines.size() && lines[i + run].joined)
+    // The last line's flag has no piece after it to join.
+    while (i + run + 1 < lines.size() && lines[i + run].joined)
         ++run;
     return run;
 }

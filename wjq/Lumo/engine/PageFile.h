@@ -12,7 +12,8 @@ class CPage;
 class CutLine;
 
 // How many cut lines from index i on have their joined flag set: identical pieces that follow
-// each other are written once, standing for that many more copies.
+// each other are written once, standing for that many more copies. The last line's flag counts
+// for nothing: no piece follows it.
 int JoinedRun(const QList<CutLine>& lines, qsizetype i);
 
 // The size in inches of the file of the whole page (line null; its print size at dpi) or of one

@@ -1,5 +1,6 @@
 #include "Lumo/print/PrinterRecord.h"
 
+#include "Lumo/print/PrinterEscape.h"
 #include "Ostra/ProfilePaths.h"
 #include "platform/DevMode.h"
 #include "platform/MessageBox.h"
@@ -140,4 +141,9 @@ bool IsZDriver(const CString& printerName)
     if (!PrintSystem::Global().DriverName(printerName, driver))
         return false;
     return driver.contains(QLatin1String("(Z)"), Qt::CaseSensitive);
+}
+
+bool IsOwnDriver(const CString& printerName)
+{
+    return PrinterEscape(printerName).IsOwnDriver();
 }

@@ -82,3 +82,7 @@ CString MakeUncPrinterName(const CString& printerName, const std::optional<CStri
 // True when the name of the printer's driver (its make and model) contains "(Z)" (case matters).
 // Such drivers get one document per page and their orientation as the paper preference.
 bool IsZDriver(const CString& printerName);
+
+// True when the printer's driver is one of our own make: it answers the identification request of
+// the private escape (PrinterEscape.h) with the expected answer.
+bool IsOwnDriver(const CString& printerName);
