@@ -1894,9 +1894,12 @@ void CGridCtrl::DrawCellText(QPainter& dc, const CGridCell& cell, const QRect& r
     dc.setFont(font);
     const int flags = QtAlignment(format);
     CString text = cell.text;
-    if ((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) {
+    if (((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) &&
+        (format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) {
         const QFontMetrics metrics(font);
-        if (format & DT_PATH_ELLIPSIS)
+        if (metrics.horizontalAdvance(text) <= rect.width())
+            ; // fits as it is
+        else if (format & DT_PATH_ELLIPSIS)
             text = metrics.elidedText(text, Qt::ElideMiddle, rect.width());
         else if (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))
             text = metrics.elidedText(text, Qt::ElideRight, rect.width());
