@@ -306,6 +306,15 @@ TEST(CInPlaceList, KeysAndClicksEndTheEditWithTheirResult)
     }
 }
 
+// The editor of a kind that is open (one that has ended may still wait for its deletion).
+template <typename Editor> Editor* OpenEditor(CGridCtrl* grid)
+{
+    for (Editor* editor : grid->viewport()->findChildren<Editor*>())
+        if (!editor->IsEditFinished())
+            return editor;
+    return nullptr;
+}
+
 // Editing through the grid: what each cell type opens or does, and what the result does.
 struct EditingGrid : GridWindow
 {
@@ -323,7 +332,6 @@ struct EditingGrid : GridWindow
         item.type = type;
         grid->SetItem(item);
     }
-    QWidget* Editor() const { return grid->viewport()->findChild<CInPlaceEdit*>(); }
 };
 
 TEST(CGridCtrlEditing, TypingOpensAnEditorAndItsResultIsStored)
@@ -332,7 +340,7 @@ TEST(CGridCtrlEditing, TypingOpensAnEditorAndItsResultIsStored)
     g.Type(1, 1, GCT_INTEGER);
     g.grid->SetItemValue(1, 1, Variant(LONG(40)));
     g.grid->BeginCellEdit(1, 1, '5');
-    auto* edit = g.grid->viewport()->findChild<CInPlaceEdit*>();
+    auto* edit = OpenEditor<CInPlaceEdit>(g.grid);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->InputKindOf(), CInPlaceEdit::IntegerInput);
     EXPECT_EQ(edit->text(), QStringLiteral("5"));
@@ -347,7 +355,7 @@ TEST(CGridCtrlEditing, TypingOpensAnEditorAndItsResultIsStored)
     // An unchanged result leaves the cell unmarked.
     g.grid->SetModified(false);
     g.grid->BeginCellEdit(1, 1, VK_LBUTTON);
-    QTest::keyClick(g.grid->viewport()->findChild<CInPlaceEdit*>(), Qt::Key_Escape);
+    QTest::keyClick(OpenEditor<CInPlaceEdit>(g.grid), Qt::Key_Escape);
     EXPECT_FALSE(g.grid->GetModified());
 }
 
@@ -372,10 +380,10 @@ TEST(CGridCtrlEditing, ChangesOnTheNewRowLineMakeItARow)
     ASSERT_EQ(w.grid->GetRowCount(), 3);
     w.grid->setFocus();
     w.grid->BeginCellEdit(2, 0, VK_LBUTTON);
-    QTest::keyClick(w.grid->viewport()->findChild<CInPlaceEdit*>(), Qt::Key_Escape);
+    QTest::keyClick(OpenEditor<CInPlaceEdit>(w.grid), Qt::Key_Escape);
     EXPECT_EQ(w.grid->GetRowCount(), 3) << "unchanged: no new row";
     w.grid->BeginCellEdit(2, 0, 'n');
-    QTest::keyClick(w.grid->viewport()->findChild<CInPlaceEdit*>(), Qt::Key_Return);
+    QTest::keyClick(OpenEditor<CInPlaceEdit>(w.grid), Qt::Key_Return);
     EXPECT_EQ(w.grid->GetRowCount(), 4);
     EXPECT_EQ(w.grid->GetRowCount(false), 3);
     EXPECT_EQ(w.grid->GetItemText(2, 0), QStringLiteral("n"));
@@ -424,15 +432,15 @@ TEST(CGridCtrlEditing, EachTypeOpensItsEditorAndReadOnlyCellsNone)
     g.Type(0, 2, GCT_CHOICE);
     g.grid->SetColumnChoices(2, Choices());
     g.grid->BeginCellEdit(0, 0, VK_LBUTTON);
-    EXPECT_NE(g.grid->viewport()->findChild<CInPlaceDate*>(), nullptr);
+    EXPECT_NE(OpenEditor<CInPlaceDate>(g.grid), nullptr);
     g.grid->FinishEditing();
     g.grid->BeginCellEdit(0, 1, VK_LBUTTON);
-    EXPECT_NE(g.grid->viewport()->findChild<CInPlaceCurrency*>(), nullptr);
+    EXPECT_NE(OpenEditor<CInPlaceCurrency>(g.grid), nullptr);
     g.grid->FinishEditing();
     g.grid->BeginCellEdit(0, 2, 'a');
     EXPECT_FALSE(g.grid->HasOpenEditor()) << "a choice opens only by mouse or Space";
     g.grid->BeginCellEdit(0, 2, VK_SPACE);
-    auto* list = g.grid->viewport()->findChild<CInPlaceList*>();
+    auto* list = OpenEditor<CInPlaceList>(g.grid);
     ASSERT_NE(list, nullptr);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -2043,8 +2044,19 @@ bool CGridCtrl::PaintCell(QPainter& dc, int row, int column, const QRect& rect, 
 void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     QAbstractScrollArea::mouseMoveEvent(event);
-    if (event->buttons() == Qt::NoButton && m_titleTips)
-        ShowTitleTip(event->pos());
+    if (event->buttons() == Qt::NoButton) {
+        m_mouseMode = 0;
+        if (m_titleTips)
+            ShowTitleTip(event->pos());
+        return;
+    }
+    if (m_mouseMode == 3 || m_mouseMode == 4) {
+        const auto [row, column] = HitTestCell(event->pos(), true);
+        if (row >= 0 && column >= 0 && std::make_pair(row, column) != m_focus) {
+            MoveFocusCell(row < m_fixedRows ? -1 : row, column < m_fixedColumns ? -1 : column);
+            ExtendSelection(std::max(row, m_fixedRows), std::max(column, m_fixedColumns));
+        }
+    }
 }
 
 void CGridCtrl::ShowTitleTip(const QPoint& point)
@@ -2213,4 +2225,495 @@ void CGridCtrl::OnEditorResult(const GridEditResult& result)
     Notify(GVN_ENDEDIT, row, column);
     if (changed && m_newRowLine && row == static_cast<int>(m_rows.size()) - 1)
         SetRowCount(static_cast<int>(m_rows.size()));
+    MoveOnAfterEdit(item.userWord);
+}
+
+// =============================================================================================
+// Selection
+
+void CGridCtrl::SelectCellRange(const GridCellRange& range)
+{
+    const std::set<std::pair<int, int>> before = m_selectedCells;
+    for (const auto& [row, column] : before)
+        if (CGridCell* cell = GetCell(row, column))
+            cell->state &= ~GVIS_SELECTED;
+    m_selectedCells.clear();
+    if (!m_singleRowSelection)
+        for (const auto& [row, column] : m_previousCells)
+            if (CGridCell* cell = GetCell(row, column)) {
+                cell->state |= GVIS_SELECTED;
+                m_selectedCells.insert({row, column});
+            }
+    if (range.IsValid()) {
+        const int lastRow = std::min(range.maxRow, static_cast<int>(m_rows.size()) - 1);
+        const int lastColumn = std::min(range.maxColumn, GetColumnCount() - 1);
+        for (int row = std::max(range.minRow, m_fixedRows); row <= lastRow; ++row)
+            for (int column = std::max(range.minColumn, m_fixedColumns); column <= lastColumn; ++column) {
+                m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)]->state |= GVIS_SELECTED;
+                m_selectedCells.insert({row, column});
+            }
+    }
+    if (before != m_selectedCells) {
+        viewport()->update();
+        Notify(GVN_SELCHANGED);
+    }
+}
+
+void CGridCtrl::SelectRowRange(int first, int last)
+{
+    const std::set<int> before = m_selectedRows;
+    m_selectedRows.clear();
+    if (!m_singleRowSelection)
+        m_selectedRows = m_previousRows;
+    const int rows = static_cast<int>(m_rows.size());
+    for (int row = std::max(std::min(first, last), m_fixedRows); row <= std::min(std::max(first, last), rows - 1); ++row)
+        m_selectedRows.insert(row);
+    if (before != m_selectedRows) {
+        viewport()->update();
+        Notify(GVN_SELCHANGED);
+    }
+}
+
+void CGridCtrl::ExtendSelection(int row, int column, bool forceSingleRow)
+{
+    if (!m_selectionAllowed)
+        return;
+    const int lastRow = static_cast<int>(m_rows.size()) - 1;
+    const int lastColumn = GetColumnCount() - 1;
+    const int anchorRow = m_anchor.first < 0 ? row : m_anchor.first;
+    const int anchorColumn = m_anchor.second < 0 ? column : m_anchor.second;
+    switch (m_mouseMode) {
+    case 1: SelectCellRange({m_fixedRows, m_fixedColumns, lastRow, lastColumn}); return;
+    case 2:
+        SelectCellRange({m_fixedRows, std::min(anchorColumn, column), lastRow, std::max(anchorColumn, column)});
+        return;
+    case 3:
+        if (m_listMode) {
+            const bool single = m_singleRowSelection || forceSingleRow;
+            std::set<int> wanted = single ? std::set<int>() : m_previousRows;
+            const int from = single ? row : anchorRow;
+            for (int r = std::max(std::min(from, row), m_fixedRows); r <= std::min(std::max(from, row), lastRow); ++r)
+                wanted.insert(r);
+            if (wanted == m_selectedRows)
+                return;
+            const int firstBefore = m_selectedRows.empty() ? -1 : *m_selectedRows.begin();
+            Notify(GVN_ROWSELCHANGING, row, -1, firstBefore, -1);
+            if (single) {
+                const std::set<int> keep = m_previousRows;
+                m_previousRows.clear();
+                SelectRowRange(row, row);
+                m_previousRows = keep;
+            } else {
+                SelectRowRange(from, row);
+            }
+            Notify(GVN_ROWSELCHANGED, row, -1, firstBefore, -1);
+        } else {
+            SelectCellRange({std::min(anchorRow, row), m_fixedColumns, std::max(anchorRow, row), lastColumn});
+        }
+        return;
+    case 4:
+        SelectCellRange({std::min(anchorRow, row), std::min(anchorColumn, column), std::max(anchorRow, row),
+                         std::max(anchorColumn, column)});
+        return;
+    default: return;
+    }
+}
+
+void CGridCtrl::SelectRow(int row, bool alone)
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return;
+    if (m_focus.first != row)
+        MoveFocusCell(row, -1);
+    const int mode = m_mouseMode;
+    m_mouseMode = 3;
+    m_anchor = {row, -1};
+    ExtendSelection(row, -1, alone);
+    m_mouseMode = mode;
+}
+
+void CGridCtrl::SelectAll(bool select)
+{
+    if (!select) {
+        SelectCellRange(GridCellRange());
+        SelectRowRange(-1, -2);
+        MoveFocusCell(-1, -1);
+        return;
+    }
+    const int lastRow = static_cast<int>(m_rows.size()) - 1;
+    if (!m_listMode)
+        SelectCellRange({m_fixedRows, m_fixedColumns, lastRow, GetColumnCount() - 1});
+    else if (!m_singleRowSelection)
+        SelectRowRange(m_fixedRows, lastRow);
+}
+
+void CGridCtrl::SelectWholeGrid()
+{
+    if (!m_selectionAllowed)
+        return;
+    const GridCellRange all{m_fixedRows, m_fixedColumns, static_cast<int>(m_rows.size()) - 1, GetColumnCount() - 1};
+    const size_t cells = all.IsValid() ? size_t(all.maxRow - all.minRow + 1) * size_t(all.maxColumn - all.minColumn + 1) : 0;
+    if (m_selectedCells.size() != cells)
+        SelectCellRange(all);
+}
+
+void CGridCtrl::OnHeaderRowClick(int row, int column)
+{
+    if (m_listMode)
+        return;
+    const int mode = m_mouseMode;
+    if (column < m_fixedColumns) {
+        m_mouseMode = 1;
+    } else {
+        m_mouseMode = 2;
+        m_anchor = {m_fixedRows, column};
+    }
+    ExtendSelection(row, column);
+    m_mouseMode = mode;
+}
+
+void CGridCtrl::OnHeaderColumnClick(int row, int column)
+{
+    const int mode = m_mouseMode;
+    if (row < m_fixedRows) {
+        m_mouseMode = 1;
+        ExtendSelection(row, column);
+    } else {
+        m_mouseMode = 3;
+        m_anchor = {row, m_fixedColumns};
+        ExtendSelection(row, GetColumnCount() - 1);
+    }
+    m_mouseMode = mode;
+}
+
+// =============================================================================================
+// Keys
+
+bool CGridCtrl::IsShown(const std::pair<int, int>& cell) const
+{
+    return GetRowHeight(cell.first) > 0 && (cell.second < 0 || GetColumnWidth(cell.second) > 0);
+}
+
+std::pair<int, int> CGridCtrl::StepKey(int vkey, bool shift, bool ctrl, std::pair<int, int> from) const
+{
+    const int n = static_cast<int>(m_rows.size());
+    const int m = GetColumnCount();
+    const int fr = m_fixedRows;
+    const int fc = m_fixedColumns;
+    auto [r, c] = from;
+    switch (vkey) {
+    case VK_TAB:
+        if (!shift) {
+            if (c == -1)
+                return fc < m ? std::make_pair(r, fc) : from;
+            if (c < m - 1)
+                return {r, c + 1};
+            return r < n - 1 ? std::make_pair(r + 1, fc) : from;
+        }
+        if (c == -1)
+            return m - 1 >= fc ? std::make_pair(r, m - 1) : from;
+        if (c > fc)
+            return {r, c - 1};
+        return r > fr ? std::make_pair(r - 1, m - 1) : from;
+    case VK_LINEFEED:
+        return r < n - 1 ? std::make_pair(r + 1, fc) : from;
+    case VK_END:
+        if (ctrl) {
+            int last = n - 1;
+            while (last > fr && GetRowHeight(last) == 0)
+                --last;
+            return {std::max(last, fr), c};
+        }
+        return {r, m - 1};
+    case VK_HOME: return ctrl ? std::make_pair(fr, c) : std::make_pair(r, fc);
+    case VK_LEFT:
+        if (c == -1)
+            return m - 1 >= fc ? std::make_pair(r, m - 1) : from;
+        return c > fc ? std::make_pair(r, c - 1) : from;
+    case VK_UP: return r > fr ? std::make_pair(r - 1, c) : from;
+    case VK_RIGHT:
+        if (c == -1)
+            return fc < m ? std::make_pair(r, fc) : from;
+        return c < m - 1 ? std::make_pair(r, c + 1) : from;
+    case VK_DOWN: return r < n - 1 ? std::make_pair(r + 1, c) : from;
+    default: return from;
+    }
+}
+
+std::pair<int, int> CGridCtrl::KeyTarget(int vkey, Qt::KeyboardModifiers modifiers)
+{
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const int n = static_cast<int>(m_rows.size());
+    const auto [r, c] = m_focus;
+    if (vkey == VK_PRIOR || vkey == VK_NEXT) {
+        const int before = FirstShownRow();
+        OnVScroll(vkey == VK_PRIOR ? SB_PAGEUP : SB_PAGEDOWN);
+        const int after = FirstShownRow();
+        if (vkey == VK_PRIOR)
+            return {after == before ? m_fixedRows : std::max(m_fixedRows, r - (before - after)), c};
+        return {after == before ? n - 1 : std::min(n - 1, r + (after - before)), c};
+    }
+    if (ctrl && vkey == VK_END)
+        OnVScroll(SB_BOTTOM);
+    else if (ctrl && vkey == VK_HOME)
+        OnVScroll(SB_TOP);
+    std::pair<int, int> target = StepKey(vkey, shift, ctrl, m_focus);
+    if (target == m_focus || IsShown(target))
+        return target;
+    if (vkey == VK_LINEFEED) {
+        // A line feed goes to the first shown cell of the next shown row: down past rows of no
+        // height, right past columns of no width; where there is none, the focus stays.
+        int row = target.first;
+        while (row < n - 1 && GetRowHeight(row) == 0)
+            ++row;
+        int column = target.second;
+        while (column < GetColumnCount() - 1 && GetColumnWidth(column) == 0)
+            ++column;
+        const std::pair<int, int> shown{row, column};
+        return IsShown(shown) ? shown : m_focus;
+    }
+    const int repeat = vkey == VK_HOME ? VK_LEFT : vkey == VK_END ? VK_RIGHT : vkey;
+    while (!IsShown(target)) {
+        const std::pair<int, int> next = StepKey(repeat, shift, false, target);
+        if (next == target)
+            break;
+        target = next;
+    }
+    return target;
+}
+
+void CGridCtrl::OnKeyDown(int vkey, Qt::KeyboardModifiers modifiers)
+{
+    Q_EMIT keyDown(vkey, modifiers);
+    if (m_focus.first < 0 || (m_focus.second < 0 && m_listMode && !m_singleRowSelection))
+        return;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (modifiers & Qt::ControlModifier) {
+        if (vkey == 'A') {
+            SelectAll(true);
+            return;
+        }
+        if (vkey == VK_ADD) {
+            FitAllColumnsToContents();
+            viewport()->update();
+            return;
+        }
+    }
+    if (vkey == VK_F2) {
+        if (m_focus.second >= 0)
+            BeginCellEdit(m_focus.first, m_focus.second, VK_SPACE);
+        return;
+    }
+    const std::pair<int, int> target = KeyTarget(vkey, modifiers);
+    if (target == m_focus)
+        return;
+    MoveFocusCell(target.first, target.second);
+    if (m_mouseMode == 0) {
+        ClearPrevious();
+        if (!shift || vkey == VK_TAB)
+            m_anchor = target;
+        const int mode = m_mouseMode;
+        m_mouseMode = m_listMode ? 3 : 4;
+        ExtendSelection(target.first, target.second);
+        m_mouseMode = mode;
+    }
+    ScrollCellIntoView(target.first, target.second < 0 ? m_fixedColumns : target.second);
+}
+
+void CGridCtrl::OnChar(int character, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & Qt::ControlModifier) || m_mouseMode != 0 || !m_typingStartsEditing)
+        return;
+    if (character == VK_TAB && m_tabMovesBetweenCells)
+        return;
+    if (IsCell(m_focus))
+        BeginCellEdit(m_focus.first, m_focus.second, character);
+}
+
+namespace
+{
+int VirtualKey(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_F2: return VK_F2;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? VK_ADD : 0;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return (event.modifiers() & Qt::ControlModifier) ? VK_LINEFEED : VK_RETURN;
+    default: break;
+    }
+    if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return 'A' + (event.key() - Qt::Key_A);
+    return 0;
+}
+} // namespace
+
+bool CGridCtrl::event(QEvent* event)
+{
+    // The grid wants Tab while Tab moves between cells and Ctrl is not held.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && m_tabMovesBetweenCells &&
+            !(key->modifiers() & Qt::ControlModifier)) {
+            OnKeyDown(VK_TAB, key->key() == Qt::Key_Backtab ? key->modifiers() | Qt::ShiftModifier : key->modifiers());
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CGridCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int vkey = VirtualKey(*event);
+    if (vkey != 0 && vkey != VK_RETURN)
+        OnKeyDown(vkey, event->modifiers());
+    const QString text = event->text();
+    if (vkey == VK_LINEFEED || text.size() != 1)
+        return;
+    const QChar c = text[0];
+    if (c.isPrint() || c == QLatin1Char('\r') || c == QLatin1Char('\b'))
+        OnChar(c == QLatin1Char('\r') ? VK_RETURN : c.unicode(), event->modifiers());
+}
+
+void CGridCtrl::MoveOnAfterEdit(int key)
+{
+    switch (key) {
+    case VK_TAB:
+    case VK_LINEFEED:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: break;
+    default: return;
+    }
+    const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+    const std::pair<int, int> start = m_focus;
+    OnKeyDown(key, modifiers);
+    // A key that cannot move (Tab from the last cell) ends editing there.
+    if (m_focus == start)
+        return;
+    const int repeat = (key == VK_TAB || key == VK_LEFT || key == VK_RIGHT) ? key
+                       : (key == VK_LINEFEED || key == VK_END)             ? VK_RIGHT
+                       : key == VK_HOME                                    ? VK_LEFT
+                                                                           : 0;
+    while (repeat != 0 && (GetItemState(m_focus.first, m_focus.second) & GVIS_READONLY)) {
+        const std::pair<int, int> before = m_focus;
+        OnKeyDown(repeat, modifiers);
+        if (m_focus == before)
+            break;
+    }
+    if (IsCell(m_focus) && !(GetItemState(m_focus.first, m_focus.second) & GVIS_READONLY))
+        BeginCellEdit(m_focus.first, m_focus.second, key);
+}
+
+// =============================================================================================
+// Mouse
+
+void CGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const std::pair<int, int> cell = HitTestCell(event->pos(), true);
+    m_downCell = cell;
+    Notify(GVN_CLICK, cell.first, cell.second);
+    if (!IsCell(cell))
+        return;
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        m_anchor = cell;
+    const bool editing = HasOpenEditor();
+    FinishEditing();
+    setFocus(Qt::MouseFocusReason);
+    if (cell == m_focus && !(ctrl && m_listMode)) {
+        if (!editing)
+            m_mouseMode = 10;
+        return;
+    }
+    const auto [row, column] = cell;
+    if (row < m_fixedRows && !m_headingClicks)
+        return;
+    if (m_listMode && !m_singleRowSelection && ctrl && row >= m_fixedRows && IsRowSelected(row)) {
+        Notify(GVN_ROWSELCHANGING, row, -1, -1, -1);
+        m_selectedRows.erase(row);
+        viewport()->update();
+        Notify(GVN_ROWSELCHANGED, row, -1, -1, -1);
+        Notify(GVN_SELCHANGED);
+        if (m_focus.first == row)
+            MoveFocusCell(-1, -1);
+        m_mouseMode = 0;
+        return;
+    }
+    if (row < m_fixedRows)
+        MoveFocusCell(-1, -1);
+    else if (column < m_fixedColumns)
+        MoveFocusCell(row, -1);
+    else
+        MoveFocusCell(row, column);
+    if (ctrl) {
+        m_previousCells = m_selectedCells;
+        m_previousRows = m_selectedRows;
+    }
+    if (row < m_fixedRows) {
+        OnHeaderRowClick(row, column);
+    } else if (column < m_fixedColumns) {
+        OnHeaderColumnClick(row, column);
+    } else {
+        m_mouseMode = m_listMode ? 3 : 4;
+        ExtendSelection(row, column);
+    }
+    ClearPrevious();
+    if (row >= m_fixedRows && column >= m_fixedColumns &&
+        (m_clickStartsEditing || (GetItemState(row, column) & GVIS_CLICKEDIT))) {
+        m_mouseMode = 0;
+        BeginCellEdit(row, column, VK_LBUTTON);
+    }
+}
+
+void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    if (m_mouseMode == 10 && IsCell(m_focus)) {
+        const CGridCell* cell = GetCell(m_focus.first, m_focus.second);
+        m_mouseMode = 0;
+        if (cell && m_editable && !(cell->state & GVIS_READONLY)) {
+            BeginCellEdit(m_focus.first, m_focus.second, VK_LBUTTON);
+        } else {
+            m_mouseMode = m_listMode ? 3 : 4;
+            ExtendSelection(m_focus.first, m_focus.second);
+        }
+    }
+    m_mouseMode = 0;
+    if (IsCell(m_downCell))
+        Q_EMIT clicked();
+}
+
+void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const std::pair<int, int> cell = HitTestCell(event->pos(), true);
+    Notify(GVN_DBLCLICK, cell.first, cell.second);
+    if (m_mouseMode == 0 && m_downCell.first >= m_fixedRows && m_downCell.second >= m_fixedColumns && IsCell(m_downCell) &&
+        IsCell(m_focus))
+        BeginCellEdit(m_focus.first, m_focus.second, VK_LBUTTON);
 }

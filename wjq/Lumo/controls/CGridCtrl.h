@@ -157,6 +157,30 @@ public:
     const std::set<int>& SelectedRows() const { return m_selectedRows; }
     // Replaces the row selection (list mode).
     void SetSelectedRows(const std::set<int>& rows);
+    // Moves the focus and returns the previous focus cell.
+    std::pair<int, int> PutFocusCell(int row, int column) { return MoveFocusCell(row, column); }
+    // Focuses (row, -1) and selects the row; alone forces a single-row selection.
+    void SelectRow(int row, bool alone);
+    // false: no selection and no focus; true: every cell (list mode with several rows: every row).
+    void SelectAll(bool select);
+    // Selects every non-fixed cell when selection is allowed (the select-all command).
+    virtual void SelectWholeGrid();
+    // Marks exactly the cells of range (plus the Ctrl-click base); GVN_SELCHANGED on a change.
+    void SelectCellRange(const GridCellRange& range);
+    // The same for rows first..last in list mode.
+    void SelectRowRange(int first, int last);
+    // Extends the selection from the anchor to (row, column) by the mouse mode.
+    void ExtendSelection(int row, int column, bool forceSingleRow = false);
+    std::pair<int, int> GetAnchorCell() const { return m_anchor; }
+    int GetMouseMode() const { return m_mouseMode; }
+    // A key press as WM_KEYDOWN brings it (virtual key VK_*, or 'A' to 'Z'); the key notification
+    // goes first.
+    void OnKeyDown(int vkey, Qt::KeyboardModifiers modifiers);
+    // A typed character as WM_CHAR brings it: may start editing the focus cell.
+    void OnChar(int character, Qt::KeyboardModifiers modifiers);
+    // A click on a heading row or in a fixed column.
+    virtual void OnHeaderRowClick(int row, int column);
+    virtual void OnHeaderColumnClick(int row, int column);
 
     // ---- Layout ----
     // The first non-fixed row and column shown at the present scroll positions.
@@ -262,6 +286,10 @@ public:
 Q_SIGNALS:
     void gridNotify(const GridNotification& notification);
     void drawButton(const GridDrawNotification& notification);
+    // Every key press, before the grid handles it: the virtual key and the key's modifiers.
+    void keyDown(int vkey, Qt::KeyboardModifiers modifiers);
+    // After a left button release on a cell (what the design posted as WM_COMMAND).
+    void clicked();
 
 protected:
     // A new cell for a position: the grid's font, the format of the cell above (below the first
@@ -283,6 +311,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -369,6 +402,16 @@ private:
     bool m_sortAscending = true;
     int m_wheelLines = 3;
     int m_wheelRest = 0;
+    int m_mouseMode = 0;
+    std::pair<int, int> m_downCell{-1, -1};
+
+    // The focus cell a key moves to from (row, column); hidden rows and columns are passed over.
+    std::pair<int, int> KeyTarget(int vkey, Qt::KeyboardModifiers modifiers);
+    std::pair<int, int> StepKey(int vkey, bool shift, bool ctrl, std::pair<int, int> from) const;
+    bool IsShown(const std::pair<int, int>& cell) const;
+    void ClearPrevious() { m_previousCells.clear(); m_previousRows.clear(); }
+    // Moves on after an edit that ended with key.
+    void MoveOnAfterEdit(int key);
 
     LOGFONT m_logFont;
     QFont m_font;

@@ -118,6 +118,9 @@ constexpr int VK_LEFT = 37;
 constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
 constexpr int VK_DOWN = 40;
+constexpr int VK_INSERT = 45;
+constexpr int VK_ADD = 107; // the numeric keypad's plus
+constexpr int VK_F2 = 113;
 constexpr int VK_LBUTTON = 1; // an edit started by the mouse
 
 // Alignment styles of an in-place edit box.
