@@ -1458,82 +1458,54 @@ void CGridCtrl::ApplyScroll(bool vertical, int newPos, int lineShift)
 
 void CGridCtrl::OnVScroll(int request, int trackPos)
 {
-    if (!hasFocus())
-        FinishEditing();
-    m_titleTip.HideTip();
-    const int bodyH = ClientSize().height() - GetHeaderRowsHeight();
-    switch (request) {
-    case SB_LINEUP: {
-        const int top = FirstShownRow();
-        if (m_vPos <= 0 || top <= m_fixedRows)
-            return;
-        int row = top - 1;
-        while (row > m_fixedRows && GetRowHeight(row) == 0)
-            --row;
-        ApplyScroll(true, std::max(0, m_vPos - GetRowHeight(row)), 1);
-        return;
-    }
-    case SB_LINEDOWN:
-        if (m_vPos < m_vLimit)
-            ApplyScroll(true, m_vPos + std::max(0, GetRowHeight(FirstShownRow())), 1);
-        return;
-    case SB_PAGEUP: ApplyScroll(true, m_vPos - bodyH, 0); return;
-    case SB_PAGEDOWN: ApplyScroll(true, m_vPos + bodyH, 0); return;
-    case SB_TOP:
-        ApplyScroll(true, 0, 0);
-        viewport()->update();
-        return;
-    case SB_BOTTOM:
-        ApplyScroll(true, m_vLimit, 0);
-        viewport()->update();
-        return;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ApplyScroll(true, trackPos, 0); return;
-    default: return;
-    }
+    OnScroll(true, request, trackPos);
 }
 
 void CGridCtrl::OnHScroll(int request, int trackPos)
 {
+    OnScroll(false, request, trackPos);
+}
+
+void CGridCtrl::OnScroll(bool vertical, int request, int trackPos)
+{
     if (!hasFocus())
         FinishEditing();
     m_titleTip.HideTip();
-    const int bodyW = ClientSize().width() - GetHeaderColumnsWidth();
+    const int pos = vertical ? m_vPos : m_hPos;
+    const int limit = vertical ? m_vLimit : m_hLimit;
+    const int fixed = vertical ? m_fixedRows : m_fixedColumns;
+    const int page = vertical ? ClientSize().height() - GetHeaderRowsHeight() : ClientSize().width() - GetHeaderColumnsWidth();
+    auto size = [this, vertical](int index) { return vertical ? GetRowHeight(index) : GetColumnWidth(index); };
+    const int first = vertical ? FirstShownRow() : FirstShownColumn();
     switch (request) {
-    case SB_LINELEFT: {
-        const int left = FirstShownColumn();
-        if (m_hPos <= 0 || left <= m_fixedColumns) {
-            UpdateScrollBars();
-            return;
+    case SB_LINEUP: {
+        if (pos > 0 && first > fixed) {
+            // The previous row (column) that has a size.
+            int index = first - 1;
+            while (index > fixed && size(index) == 0)
+                --index;
+            ApplyScroll(vertical, std::max(0, pos - size(index)), 1);
         }
-        int column = left - 1;
-        while (column > m_fixedColumns && GetColumnWidth(column) == 0)
-            --column;
-        ApplyScroll(false, std::max(0, m_hPos - GetColumnWidth(column)), 1);
-        return;
+        break;
     }
-    case SB_LINERIGHT: {
-        const int before = m_hPos;
-        if (m_hPos < m_hLimit)
-            ApplyScroll(false, m_hPos + std::max(0, GetColumnWidth(FirstShownColumn())), 1);
-        if (m_hPos == before)
-            UpdateScrollBars();
-        return;
-    }
-    case SB_PAGELEFT: ApplyScroll(false, m_hPos - bodyW, 0); return;
-    case SB_PAGERIGHT: ApplyScroll(false, m_hPos + bodyW, 0); return;
-    case SB_LEFT:
-        ApplyScroll(false, 0, 0);
-        viewport()->update();
-        return;
-    case SB_RIGHT:
-        ApplyScroll(false, m_hLimit, 0);
+    case SB_LINEDOWN:
+        if (pos < limit)
+            ApplyScroll(vertical, pos + std::max(0, size(first)), 1);
+        break;
+    case SB_PAGEUP: ApplyScroll(vertical, pos - page, 0); return;
+    case SB_PAGEDOWN: ApplyScroll(vertical, pos + page, 0); return;
+    case SB_TOP:
+    case SB_BOTTOM:
+        ApplyScroll(vertical, request == SB_TOP ? 0 : limit, 0);
         viewport()->update();
         return;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: ApplyScroll(false, trackPos, 0); return;
+    case SB_THUMBPOSITION: ApplyScroll(vertical, trackPos, 0); return;
     default: return;
     }
+    // A line request that did not move puts the scroll bars right.
+    if ((vertical ? m_vPos : m_hPos) == pos)
+        UpdateScrollBars();
 }
 
 void CGridCtrl::OnScrollAction(bool vertical, int action)

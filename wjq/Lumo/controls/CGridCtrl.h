@@ -365,6 +365,7 @@ private:
     void DrawBox(QPainter& dc, const QRect& rect, const CGridCell& cell, bool enabled);
     const QFont& FontFor(const LOGFONT& font);
     QColor CellColour(COLORREF colour, const QColor& fallback) const;
+    void OnScroll(bool vertical, int request, int trackPos);
     void ApplyScroll(bool vertical, int newPos, int lineShift);
     void SetScrollValue(bool vertical, int pos);
     void OnScrollAction(bool vertical, int action);

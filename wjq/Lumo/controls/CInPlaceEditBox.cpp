@@ -126,15 +126,7 @@ void CInPlaceEditBox::keyReleaseEvent(QKeyEvent* event)
 void CInPlaceEditBox::EndWith(int key)
 {
     m_endKey = key;
-    // The grid takes the focus back; losing it sends the result.
-    QWidget* grid = parentWidget();
-    while (grid && grid->focusPolicy() == Qt::NoFocus)
-        grid = grid->parentWidget();
-    if (grid)
-        grid->setFocus(Qt::OtherFocusReason);
-    // Where the focus cannot move (no active window), the edit ends all the same.
-    if (!m_finished)
-        FinishEdit();
+    EndByReturningFocus(parentWidget());
 }
 
 void CInPlaceEditBox::focusOutEvent(QFocusEvent* event)

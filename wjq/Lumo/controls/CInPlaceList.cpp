@@ -125,17 +125,7 @@ void CInPlaceList::keyPressEvent(QKeyEvent* event)
 void CInPlaceList::EndWith(int key)
 {
     m_endKey = key;
-    if (m_grid) {
-        QWidget* grid = m_grid;
-        while (grid && grid->focusPolicy() == Qt::NoFocus)
-            grid = grid->parentWidget();
-        if (grid) {
-            grid->activateWindow();
-            grid->setFocus(Qt::OtherFocusReason);
-        }
-    }
-    if (!m_finished)
-        FinishEdit();
+    EndByReturningFocus(m_grid);
 }
 
 void CInPlaceList::focusOutEvent(QFocusEvent* event)

@@ -1,6 +1,8 @@
 #pragma once
 // What the grid asks of the in-place editor it has open, whatever kind of window it is.
 
+class QWidget;
+
 class InPlaceEditor
 {
 public:
@@ -10,4 +12,9 @@ public:
     virtual void FinishEdit() = 0;
     // True once the result has gone out.
     virtual bool IsEditFinished() const = 0;
+
+protected:
+    // Gives the focus back to the grid (the first window from parent up that takes the focus),
+    // which ends the edit; where the focus cannot move (no active window), ends it all the same.
+    void EndByReturningFocus(QWidget* parent);
 };
