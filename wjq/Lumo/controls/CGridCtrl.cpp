@@ -12,6 +12,10 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QClipboard>
+#include <QCollator>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -2331,8 +2335,15 @@ void CGridCtrl::SelectWholeGrid()
 
 void CGridCtrl::OnHeaderRowClick(int row, int column)
 {
-    if (m_listMode)
+    if (m_listMode) {
+        if (m_headingClicks && column >= 0 && !(GetColumnFlags(column) & GCF_NOHEADERSORT)) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            SortOnColumn(column, column == m_sortColumn ? !m_sortAscending : true);
+            QApplication::restoreOverrideCursor();
+            viewport()->update();
+        }
         return;
+    }
     const int mode = m_mouseMode;
     if (column < m_fixedColumns) {
         m_mouseMode = 1;
@@ -2461,7 +2472,23 @@ void CGridCtrl::OnKeyDown(int vkey, Qt::KeyboardModifiers modifiers)
     if (m_focus.first < 0 || (m_focus.second < 0 && m_listMode && !m_singleRowSelection))
         return;
     const bool shift = modifiers & Qt::ShiftModifier;
+    if ((modifiers & Qt::ShiftModifier) && vkey == VK_INSERT) {
+        OnPasteCommand();
+        return;
+    }
     if (modifiers & Qt::ControlModifier) {
+        if (vkey == 'C' || vkey == VK_INSERT) {
+            OnCopyCommand();
+            return;
+        }
+        if (vkey == 'X') {
+            OnCutCommand();
+            return;
+        }
+        if (vkey == 'V') {
+            OnPasteCommand();
+            return;
+        }
         if (vkey == 'A') {
             SelectAll(true);
             return;
@@ -2688,4 +2715,316 @@ void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
     if (m_mouseMode == 0 && m_downCell.first >= m_fixedRows && m_downCell.second >= m_fixedColumns && IsCell(m_downCell) &&
         IsCell(m_focus))
         BeginCellEdit(m_focus.first, m_focus.second, VK_LBUTTON);
+}
+
+// =============================================================================================
+// Sorting
+
+int CGridCtrl::CompareCells(int rowA, int rowB, int column, bool chained)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return rowA < rowB ? -1 : rowA > rowB ? 1 : 0;
+    const Column& record = m_columns[static_cast<size_t>(column)];
+    int result = 0;
+    if (!(chained && (record.flags & GCF_NOTIEBREAK))) {
+        const int type = (record.defaults.mask & GVIF_TYPE) ? record.defaults.type : GCT_TEXT;
+        static thread_local QCollator collator;
+        collator.setLocale(QLocale());
+        switch (type) {
+        case GCT_TEXT:
+        case GCT_MULTILINE: result = collator.compare(GetItemTextUpper(rowA, column), GetItemTextUpper(rowB, column)); break;
+        case GCT_CHOICE: {
+            auto choiceText = [&](int row) {
+                const Variant value = GetItemValue(row, column);
+                for (const GridChoice& choice : *GetColumnChoices(column))
+                    if (choice.value == value)
+                        return choice.text;
+                return CString();
+            };
+            result = collator.compare(choiceText(rowA), choiceText(rowB));
+            break;
+        }
+        case GCT_BUTTON:
+        case GCT_PLUSMINUS: break;
+        default: {
+            // The texts read as values of the column's type, as setting them would.
+            auto parse = [&](int row) {
+                const CString text = GetItemText(row, column);
+                if (text.isEmpty() || type == GCT_CHECKBOX || type > GCT_PLUSMINUS)
+                    return Variant();
+                switch (type) {
+                case GCT_INTEGER: return Variant(LeadingInteger(text));
+                case GCT_REAL: return Variant(LeadingReal(text));
+                case GCT_DATE: {
+                    const COleDateTime date = ParseLocaleDate(text);
+                    return date.IsValid() ? Variant::FromDate(date.Value()) : Variant();
+                }
+                case GCT_CURRENCY: {
+                    const COleCurrency amount = ParseLocaleCurrency(text);
+                    return amount.IsValid() ? Variant(amount.Value()) : Variant();
+                }
+                default: return Variant();
+                }
+            };
+            const Variant a = parse(rowA);
+            const Variant b = parse(rowB);
+            if (a.IsEmpty() || b.IsEmpty()) {
+                result = a.IsEmpty() == b.IsEmpty() ? 0 : a.IsEmpty() ? -1 : 1;
+            } else if (type == GCT_INTEGER) {
+                result = a.Int32() < b.Int32() ? -1 : a.Int32() > b.Int32() ? 1 : 0;
+            } else if (type == GCT_REAL || type == GCT_DATE) {
+                const double x = type == GCT_REAL ? a.Double() : a.Date();
+                const double y = type == GCT_REAL ? b.Double() : b.Date();
+                result = x < y ? -1 : x > y ? 1 : 0;
+            } else if (type == GCT_CURRENCY) {
+                result = a.CurrencyValue() < b.CurrencyValue() ? -1 : a.CurrencyValue() > b.CurrencyValue() ? 1 : 0;
+            }
+            break;
+        }
+        }
+    }
+    if (result != 0)
+        return result < 0 ? -1 : 1;
+    const int next = chained ? column + 1 : m_fixedColumns;
+    if (next < GetColumnCount())
+        return CompareCells(rowA, rowB, next, true);
+    return rowA < rowB ? -1 : rowA > rowB ? 1 : 0;
+}
+
+void CGridCtrl::ShellSort(int first, int count, bool ascending, const std::function<int(int, int)>& compare)
+{
+    if (count < 2)
+        return;
+    const bool drawing = SetRedraw(false);
+    for (int gap = count / 2; gap > 0; gap /= 2) {
+        for (int i = 0; i < count - gap; ++i) {
+            for (int j = i; j >= 0; j -= gap) {
+                const int result = compare(first + j, first + j + gap);
+                if (ascending ? result <= 0 : result >= 0)
+                    break;
+                SwapRows(first + j, first + j + gap);
+            }
+        }
+    }
+    SetRedraw(drawing);
+    if (drawing)
+        viewport()->update();
+}
+
+bool CGridCtrl::SortRowRange(int column, bool ascending, int first, int end)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return false;
+    const int rows = static_cast<int>(m_rows.size());
+    const int line = (m_newRowLine && rows > 0) ? 1 : 0;
+    if (end < 0 || end > rows - line)
+        end = rows - line;
+    first = std::max(first, 0);
+    Notify(GVN_SORTSTARTING, -1, column);
+    ShellSort(first, end - first, ascending, [this, column](int a, int b) { return CompareCells(a, b, column, false); });
+    Notify(GVN_SORTENDED, -1, column);
+    return true;
+}
+
+bool CGridCtrl::SortOnColumn(int column, bool ascending)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return false;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    return SortRowRange(column, ascending, m_fixedRows, -1);
+}
+
+void CGridCtrl::SortRowsWith(const RowComparison& compare, bool ascending, void* userData)
+{
+    const int rows = static_cast<int>(m_rows.size());
+    const int line = (m_newRowLine && rows > 0) ? 1 : 0;
+    ShellSort(m_fixedRows, rows - line - m_fixedRows, ascending,
+              [&compare, userData](int a, int b) { return compare(a, b, userData); });
+}
+
+bool CGridCtrl::SwapRows(int rowA, int rowB)
+{
+    const int rows = static_cast<int>(m_rows.size());
+    if (rowA < 0 || rowB < 0 || rowA >= rows || rowB >= rows)
+        return false;
+    if (rowA == rowB)
+        return true;
+    std::swap(m_rows[static_cast<size_t>(rowA)], m_rows[static_cast<size_t>(rowB)]);
+    auto swapNumber = [rowA, rowB](int row) { return row == rowA ? rowB : row == rowB ? rowA : row; };
+    m_focus.first = swapNumber(m_focus.first);
+    m_anchor.first = swapNumber(m_anchor.first);
+    auto swapCells = [&](std::set<std::pair<int, int>>& cells) {
+        std::set<std::pair<int, int>> moved;
+        for (const auto& [row, column] : cells)
+            moved.insert({swapNumber(row), column});
+        cells.swap(moved);
+    };
+    auto swapRows = [&](std::set<int>& set) {
+        const bool a = set.count(rowA) != 0;
+        const bool b = set.count(rowB) != 0;
+        if (a != b) {
+            set.erase(a ? rowA : rowB);
+            set.insert(a ? rowB : rowA);
+        }
+    };
+    swapCells(m_selectedCells);
+    swapCells(m_previousCells);
+    swapRows(m_selectedRows);
+    swapRows(m_previousRows);
+    InvalidateRowSums();
+    if (m_drawing)
+        viewport()->update();
+    return true;
+}
+
+// =============================================================================================
+// Clipboard
+
+bool CGridCtrl::IsEditableCell(int row, int column) const
+{
+    const CGridCell* cell = GetCell(row, column);
+    return cell && m_editable && !(cell->state & GVIS_READONLY);
+}
+
+QMimeData* CGridCtrl::CopySelectionText()
+{
+    GridCellRange range;
+    for (const auto& [row, column] : m_selectedCells) {
+        if (!range.IsValid()) {
+            range = {row, column, row, column};
+            continue;
+        }
+        range.minRow = std::min(range.minRow, row);
+        range.maxRow = std::max(range.maxRow, row);
+        range.minColumn = std::min(range.minColumn, column);
+        range.maxColumn = std::max(range.maxColumn, column);
+    }
+    if (!range.IsValid() || !GetCell(range.maxRow, range.maxColumn)) {
+        if (!GetCell(m_focus.first, m_focus.second))
+            return nullptr;
+        range = {m_focus.first, m_focus.second, m_focus.first, m_focus.second};
+    }
+    const bool single = range.minRow == range.maxRow && range.minColumn == range.maxColumn;
+    CString text;
+    for (int row = range.minRow; row <= range.maxRow; ++row) {
+        for (int column = range.minColumn; column <= range.maxColumn; ++column) {
+            const CGridCell* cell = GetCell(row, column);
+            if (cell && (single || (cell->state & GVIS_SELECTED)))
+                text += cell->text;
+            if (column < range.maxColumn)
+                text += QLatin1Char('\t');
+        }
+        if (row < range.maxRow)
+            text += QLatin1Char('\n');
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+void CGridCtrl::CutSelection()
+{
+    if (!m_editable)
+        return;
+    std::vector<std::pair<int, int>> cells(m_selectedCells.begin(), m_selectedCells.end());
+    if (cells.empty() && IsCell(m_focus))
+        cells.push_back(m_focus);
+    for (const auto& [row, column] : cells) {
+        CGridCell* cell = GetCell(row, column);
+        if (!IsEditableCell(row, column))
+            continue;
+        Notify(GVN_BEGINEDIT, row, column);
+        // Cut takes the value with the text; the focus mark stays where it is.
+        SetItemState(row, column, cell->state & GVIS_FOCUSED);
+        cell->text.clear();
+        cell->value.Clear();
+        SetModified(true, row, column);
+        Notify(GVN_ENDEDIT, row, column);
+    }
+    if (m_drawing)
+        viewport()->update();
+}
+
+bool CGridCtrl::PasteClipboardText(int row, int column, const QMimeData* data)
+{
+    if (!IsEditableCell(row, column) || !data || !data->hasText())
+        return false;
+    CString text = data->text();
+    if (const int zero = text.indexOf(QChar(0)); zero >= 0)
+        text.truncate(zero);
+    // Lines at line feeds, fields at each tab, so that what the grid copies comes back cell for
+    // cell, empty ones included.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int line = 0; line < lines.size(); ++line) {
+        QString content = lines[line];
+        if (content.endsWith(QLatin1Char('\r')))
+            content.chop(1);
+        if (content.isEmpty() && line == lines.size() - 1 && line > 0)
+            break; // a final line feed ends the text
+        const QStringList fields = content.split(QLatin1Char('\t'));
+        for (int field = 0; field < fields.size(); ++field) {
+            const int r = row + line;
+            const int c = column + field;
+            if (!GetCell(r, c) || !IsEditableCell(r, c))
+                continue;
+            Notify(GVN_BEGINEDIT, r, c);
+            SetItemText(r, c, fields[field].trimmed());
+            SetModified(true, r, c);
+            Notify(GVN_ENDEDIT, r, c);
+            SetItemState(r, c, GetItemState(r, c) & ~GVIS_SELECTED);
+        }
+    }
+    viewport()->update();
+    return true;
+}
+
+void CGridCtrl::OnCopyCommand()
+{
+    if (QMimeData* data = CopySelectionText())
+        QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CGridCtrl::OnCutCommand()
+{
+    if (!m_editable)
+        return;
+    QMimeData* data = CopySelectionText();
+    if (!data)
+        return;
+    QGuiApplication::clipboard()->setMimeData(data);
+    CutSelection();
+}
+
+void CGridCtrl::OnPasteCommand()
+{
+    if (!m_editable)
+        return;
+    std::pair<int, int> target{-1, -1};
+    if (!m_selectedCells.empty()) {
+        target = *m_selectedCells.begin();
+        for (const auto& cell : m_selectedCells)
+            target.second = std::min(target.second, cell.second);
+    } else if (IsCell(m_focus)) {
+        target = m_focus;
+    } else {
+        target = GetFirstShownCell();
+    }
+    PasteClipboardText(target.first, target.second, QGuiApplication::clipboard()->mimeData());
+}
+
+bool CGridCtrl::OnUpdateCopyCommand() const
+{
+    return !m_selectedCells.empty();
+}
+
+bool CGridCtrl::OnUpdateCutCommand() const
+{
+    return m_editable && !m_selectedCells.empty();
+}
+
+bool CGridCtrl::OnUpdatePasteCommand() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return IsEditableCell(m_focus.first, m_focus.second) && data && data->hasText();
 }

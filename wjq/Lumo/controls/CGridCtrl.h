@@ -32,11 +32,13 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
 
+class QMimeData;
 class QPainter;
 
 class CGridCtrl : public QAbstractScrollArea
@@ -280,6 +282,38 @@ public:
     // Reads the colours from the desktop again.
     void OnSysColorChange();
 
+    // ---- Sorting ----
+    // Sorts every non-fixed row but the new-row line by column; remembers column and direction.
+    bool SortOnColumn(int column, bool ascending);
+    // Sorts rows first up to (not including) end (-1: up to the new-row line); GVN_SORTSTARTING
+    // before and GVN_SORTENDED after. False for a column outside the table.
+    bool SortRowRange(int column, bool ascending, int first, int end);
+    // Sorts every non-fixed row but the new-row line with the caller's comparison; no notifications.
+    using RowComparison = std::function<int(int rowA, int rowB, void* userData)>;
+    void SortRowsWith(const RowComparison& compare, bool ascending, void* userData);
+    // -1, 0 or 1: by the column's template type, ties broken by the following columns and
+    // finally by the row numbers.
+    virtual int CompareCells(int rowA, int rowB, int column, bool chained);
+    // Exchanges two rows whole: cells, height, row data, focus and selection travel with them.
+    bool SwapRows(int rowA, int rowB);
+
+    // ---- Clipboard ----
+    // The selection (or the focus cell) as text: cells separated by tabs, rows by line feeds,
+    // unselected cells inside the selection's rectangle as empty fields. Null without cells.
+    virtual QMimeData* CopySelectionText();
+    // Empties the selected editable cells (the focus cell when none is selected): text and value.
+    virtual void CutSelection();
+    // Pastes tab-separated lines from data starting at (row, column) into the editable cells
+    // that they reach. False when the start cell is missing or not editable or there is no text.
+    virtual bool PasteClipboardText(int row, int column, const QMimeData* data);
+    virtual void OnCopyCommand();
+    virtual void OnCutCommand();
+    virtual void OnPasteCommand();
+    // Whether the commands can run now.
+    virtual bool OnUpdateCopyCommand() const;
+    virtual bool OnUpdateCutCommand() const;
+    virtual bool OnUpdatePasteCommand() const;
+
     int GetSortColumn() const { return m_sortColumn; }
     bool GetSortAscending() const { return m_sortAscending; }
 
@@ -413,6 +447,8 @@ private:
     void ClearPrevious() { m_previousCells.clear(); m_previousRows.clear(); }
     // Moves on after an edit that ended with key.
     void MoveOnAfterEdit(int key);
+    bool IsEditableCell(int row, int column) const;
+    void ShellSort(int first, int count, bool ascending, const std::function<int(int, int)>& compare);
 
     LOGFONT m_logFont;
     QFont m_font;
