@@ -436,3 +436,33 @@ TEST(CGridCtrlLayout, TextIsClippedToItsCellAndDragImageShowsTheFocusCell)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(CGridCtrlLayout, TheTitleTipShowsTextTooWideForItsCell)
+{
+    GridWindow w(3, 3);
+    CGridCtrl& g = *w.grid;
+    g.SetItemText(1, 1, QStringLiteral("A text far too long for fifty pixels"));
+    g.SetItemText(1, 2, QStringLiteral("ok"));
+    auto tip = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<CTitleTip*>(top))
+                return t;
+        return static_cast<CTitleTip*>(nullptr);
+    };
+    MoveMouse(g.viewport(), QPoint(125, 30));
+    ASSERT_NE(tip(), nullptr);
+    EXPECT_FALSE(tip()->isVisible()) << "the text fits";
+    MoveMouse(g.viewport(), QPoint(75, 30));
+    EXPECT_TRUE(tip()->isVisible());
+    EXPECT_EQ(tip()->Text().trimmed(), QStringLiteral("A text far too long for fifty pixels"));
+    g.OnVScroll(SB_LINEDOWN);
+    EXPECT_FALSE(tip()->isVisible()) << "scrolling hides the tip";
+    g.m_titleTips = false;
+    MoveMouse(g.viewport(), QPoint(75, 30));
+    EXPECT_FALSE(tip()->isVisible());
+}
+
+} // namespace
