@@ -159,6 +159,39 @@ UINT EllipsisFlag(int ellipsis)
     }
 }
 
+// Copies the fields that mask names between a cell and an item (both have them by these names).
+template <typename From, typename To> void CopyMaskedFields(const From& from, To& to, int mask)
+{
+    if (mask & GVIF_TEXT) {
+        to.text = from.text;
+        to.textAbsent = from.textAbsent;
+    }
+    if (mask & GVIF_VALUE)
+        to.value = from.value;
+    if (mask & GVIF_TYPE) {
+        to.type = from.type;
+        to.typeParam = from.typeParam;
+    }
+    if (mask & GVIF_USERWORD)
+        to.userWord = from.userWord;
+    if (mask & GVIF_IMAGE)
+        to.image = from.image;
+    if (mask & GVIF_STATE)
+        to.state = from.state;
+    if (mask & GVIF_FORMAT)
+        to.format = from.format;
+    if (mask & GVIF_BKCLR)
+        to.backColour = from.backColour;
+    if (mask & GVIF_FGCLR)
+        to.textColour = from.textColour;
+    if (mask & GVIF_FONT)
+        to.font = from.font;
+    if (mask & GVIF_ELLIPSIS)
+        to.ellipsis = from.ellipsis;
+    if (mask & GVIF_VALUE2)
+        to.value2 = from.value2;
+}
+
 bool IsCell(const std::pair<int, int>& cell)
 {
     return cell.first >= 0 && cell.second >= 0;
@@ -288,34 +321,7 @@ CGridCell* CGridCtrl::GetCell(int row, int column) const
 
 void CGridCtrl::ApplyItem(CGridCell& cell, const GridItem& item) const
 {
-    if (item.mask & GVIF_TEXT) {
-        cell.text = item.text;
-        cell.textAbsent = item.textAbsent;
-    }
-    if (item.mask & GVIF_VALUE)
-        cell.value = item.value;
-    if (item.mask & GVIF_TYPE) {
-        cell.type = item.type;
-        cell.typeParam = item.typeParam;
-    }
-    if (item.mask & GVIF_USERWORD)
-        cell.userWord = item.userWord;
-    if (item.mask & GVIF_IMAGE)
-        cell.image = item.image;
-    if (item.mask & GVIF_STATE)
-        cell.state = item.state;
-    if (item.mask & GVIF_FORMAT)
-        cell.format = item.format;
-    if (item.mask & GVIF_BKCLR)
-        cell.backColour = item.backColour;
-    if (item.mask & GVIF_FGCLR)
-        cell.textColour = item.textColour;
-    if (item.mask & GVIF_FONT)
-        cell.font = item.font;
-    if (item.mask & GVIF_ELLIPSIS)
-        cell.ellipsis = item.ellipsis;
-    if (item.mask & GVIF_VALUE2)
-        cell.value2 = item.value2;
+    CopyMaskedFields(item, cell, item.mask);
 }
 
 CGridCell* CGridCtrl::NewCell(int row, int column)
@@ -372,34 +378,9 @@ bool CGridCtrl::GetItem(GridItem& item, bool restoreLineBreaks) const
     const CGridCell* cell = GetCell(item.row, item.column);
     if (!cell)
         return false;
-    if (item.mask & GVIF_TEXT) {
-        item.text = restoreLineBreaks ? FromPilcrows(cell->text) : cell->text;
-        item.textAbsent = cell->textAbsent;
-    }
-    if (item.mask & GVIF_VALUE)
-        item.value = cell->value;
-    if (item.mask & GVIF_TYPE) {
-        item.type = cell->type;
-        item.typeParam = cell->typeParam;
-    }
-    if (item.mask & GVIF_USERWORD)
-        item.userWord = cell->userWord;
-    if (item.mask & GVIF_IMAGE)
-        item.image = cell->image;
-    if (item.mask & GVIF_STATE)
-        item.state = cell->state;
-    if (item.mask & GVIF_FORMAT)
-        item.format = cell->format;
-    if (item.mask & GVIF_BKCLR)
-        item.backColour = cell->backColour;
-    if (item.mask & GVIF_FGCLR)
-        item.textColour = cell->textColour;
-    if (item.mask & GVIF_FONT)
-        item.font = cell->font;
-    if (item.mask & GVIF_ELLIPSIS)
-        item.ellipsis = cell->ellipsis;
-    if (item.mask & GVIF_VALUE2)
-        item.value2 = cell->value2;
+    CopyMaskedFields(*cell, item, item.mask);
+    if ((item.mask & GVIF_TEXT) && restoreLineBreaks)
+        item.text = FromPilcrows(item.text);
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 
 CInPlaceEditBox::CInPlaceEditBox(QWidget* parent, const QRect& rect, DWORD style, int id, int row, int column, int key)
-    : QLineEdit(parent), m_row(row), m_column(column), m_startKey(key), m_navigate(key != VK_LBUTTON)
+    : QLineEdit(parent), InPlaceEditor(this), m_row(row), m_column(column), m_startKey(key), m_navigate(key != VK_LBUTTON)
 {
     setObjectName(QString::number(id));
     setFrame(false);
@@ -123,27 +123,11 @@ void CInPlaceEditBox::keyReleaseEvent(QKeyEvent* event)
     QLineEdit::keyReleaseEvent(event);
 }
 
-void CInPlaceEditBox::EndWith(int key)
-{
-    m_endKey = key;
-    EndByReturningFocus(parentWidget());
-}
-
 void CInPlaceEditBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!m_finished)
+    if (!IsEditFinished())
         FinishEdit();
-}
-
-void CInPlaceEditBox::FinishEdit()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    SendResult();
-    hide();
-    deleteLater();
 }
 
 void CInPlaceEditBox::SendResult()
@@ -152,7 +136,7 @@ void CInPlaceEditBox::SendResult()
     result.window = this;
     result.item.row = m_row;
     result.item.column = m_column;
-    result.item.userWord = m_endKey;
+    result.item.userWord = EndKey();
     FillResult(result.item);
     Q_EMIT endEdit(result);
 }

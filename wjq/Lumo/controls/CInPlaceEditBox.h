@@ -19,14 +19,10 @@ class CInPlaceEditBox : public QLineEdit, public InPlaceEditor
 public:
     int Row() const { return m_row; }
     int Column() const { return m_column; }
-    // The key that ended the edit, 0 until one did.
-    int EndKey() const { return m_endKey; }
     // Set until something is typed: Left and Right then end the edit instead of moving the caret.
     bool IsNavigating() const { return m_navigate; }
     CString StartText() const { return m_startText; }
 
-    void FinishEdit() override;
-    bool IsEditFinished() const override { return m_finished; }
 
 Q_SIGNALS:
     void endEdit(const GridEditResult& result);
@@ -57,15 +53,12 @@ protected:
     bool m_swallowEnterRelease = false;
 
 private:
-    // Remembers the key and hands the focus back to the grid, which ends the edit.
-    void EndWith(int key);
-    void SendResult();
+    void EndWith(int key) { InPlaceEditor::EndWith(key, parentWidget()); }
+    void SendResult() override;
 
     int m_row;
     int m_column;
     int m_startKey;
-    int m_endKey = 0;
     bool m_navigate;
-    bool m_finished = false;
     CString m_startText;
 };

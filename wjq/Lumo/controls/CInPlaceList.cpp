@@ -8,7 +8,7 @@
 
 CInPlaceList::CInPlaceList(QWidget* parent, const QRect& cellRect, DWORD, int id, int row, int column,
                            const QStringList& choices, const CString& text, int)
-    : m_mode(TextChoices), m_row(row), m_column(column), m_startText(text)
+    : InPlaceEditor(this), m_mode(TextChoices), m_row(row), m_column(column), m_startText(text)
 {
     Open(parent, cellRect, id, choices);
     for (int i = 0; i < choices.size(); ++i)
@@ -22,7 +22,7 @@ CInPlaceList::CInPlaceList(QWidget* parent, const QRect& cellRect, DWORD, int id
 
 CInPlaceList::CInPlaceList(QWidget* parent, const QRect& cellRect, DWORD, int id, int row, int column,
                            const std::vector<GridChoice>& choices, const Variant& value, int)
-    : m_mode(ValueChoices), m_row(row), m_column(column), m_startValue(value)
+    : InPlaceEditor(this), m_mode(ValueChoices), m_row(row), m_column(column), m_startValue(value)
 {
     QStringList texts;
     for (const GridChoice& choice : choices)
@@ -122,27 +122,11 @@ void CInPlaceList::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void CInPlaceList::EndWith(int key)
-{
-    m_endKey = key;
-    EndByReturningFocus(m_grid);
-}
-
 void CInPlaceList::focusOutEvent(QFocusEvent* event)
 {
     CPickList::focusOutEvent(event);
-    if (!m_finished)
+    if (!IsEditFinished())
         FinishEdit();
-}
-
-void CInPlaceList::FinishEdit()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    SendResult();
-    hide();
-    deleteLater();
 }
 
 void CInPlaceList::SendResult()
@@ -151,10 +135,10 @@ void CInPlaceList::SendResult()
     result.window = m_standIn;
     result.item.row = m_row;
     result.item.column = m_column;
-    result.item.userWord = m_endKey;
+    result.item.userWord = EndKey();
     const int selected = GetCurSel();
     // Escape with no choice of the cell's own gives the cell back what it held: it never empties it.
-    const bool restore = m_endKey == VK_ESCAPE && m_start < 0;
+    const bool restore = EndKey() == VK_ESCAPE && m_start < 0;
     if (m_mode == TextChoices) {
         result.item.mask = GVIF_USERWORD | GVIF_TEXT;
         if (restore) {

@@ -31,11 +31,8 @@ public:
 
     int Mode() const { return m_mode; }
     int StartChoice() const { return m_start; }
-    int EndKey() const { return m_endKey; }
     QWidget* StandIn() const { return m_standIn; }
 
-    void FinishEdit() override;
-    bool IsEditFinished() const override { return m_finished; }
 
 Q_SIGNALS:
     void endEdit(const GridEditResult& result);
@@ -48,15 +45,13 @@ protected:
 
 private:
     void Open(QWidget* parent, const QRect& cellRect, int id, const QStringList& texts);
-    void EndWith(int key);
-    void SendResult();
+    void EndWith(int key) { InPlaceEditor::EndWith(key, m_grid.data()); }
+    void SendResult() override;
 
     int m_mode;
     int m_row;
     int m_column;
     int m_start = -1;
-    int m_endKey = 0;
-    bool m_finished = false;
     // What the cell held, given back by Escape when no choice matched it.
     CString m_startText;
     Variant m_startValue;

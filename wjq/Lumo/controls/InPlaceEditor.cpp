@@ -14,3 +14,13 @@ void InPlaceEditor::EndByReturningFocus(QWidget* parent)
     if (!IsEditFinished())
         FinishEdit();
 }
+
+void InPlaceEditor::FinishEdit()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    SendResult();
+    m_self->hide();
+    m_self->deleteLater();
+}
