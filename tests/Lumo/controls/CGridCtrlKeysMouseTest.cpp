@@ -209,3 +209,27 @@ TEST(CGridCtrlMouse, ClicksOnButtonsAndTheFocusCell)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(CGridCtrlMouse, HoldingTheButtonBelowTheCellsScrollsAndExtendsTheSelection)
+{
+    GridWindow w(20, 3, 1, 0);
+    CGridCtrl& g = *w.grid;
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(&g, 2, 1));
+    EXPECT_TRUE(g.IsAutoScrolling());
+    for (int tick = 0; tick < 6; ++tick)
+        g.OnAutoScrollTimer(QPoint(60, g.viewport()->height() + 10));
+    EXPECT_GT(g.GetScrollPos(SB_VERT), 0);
+    const auto [focusRow, focusColumn] = g.GetFocusCell();
+    EXPECT_GE(focusRow, 6);
+    EXPECT_EQ(focusColumn, 1);
+    for (int row = 2; row <= focusRow; ++row)
+        EXPECT_TRUE(g.IsCellSelected(row, 1)) << row;
+    EXPECT_FALSE(g.IsCellSelected(1, 1));
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(&g, focusRow, 1));
+    EXPECT_FALSE(g.IsAutoScrolling());
+}
+
+} // namespace

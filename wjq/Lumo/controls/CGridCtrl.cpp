@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTimer>
+#include <QCursor>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -2663,7 +2665,45 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
         (m_clickStartsEditing || (GetItemState(row, column) & GVIS_CLICKEDIT))) {
         m_mouseMode = 0;
         BeginCellEdit(row, column, VK_LBUTTON);
+        return;
     }
+    if (!m_autoScroll) {
+        m_autoScroll = new QTimer(this);
+        m_autoScroll->setInterval(25);
+        connect(m_autoScroll, &QTimer::timeout, this,
+                [this] { OnAutoScrollTimer(viewport()->mapFromGlobal(QCursor::pos())); });
+    }
+    m_autoScroll->start();
+}
+
+bool CGridCtrl::IsAutoScrolling() const
+{
+    return m_autoScroll && m_autoScroll->isActive();
+}
+
+void CGridCtrl::OnAutoScrollTimer(const QPoint& pointer)
+{
+    const QSize client = ClientSize();
+    const int headerW = GetHeaderColumnsWidth();
+    const int headerH = GetHeaderRowsHeight();
+    const int x = std::clamp(pointer.x(), headerW, std::max(headerW, client.width() - 1));
+    const int y = std::clamp(pointer.y(), headerH, std::max(headerH, client.height() - 1));
+    auto follow = [this](int vkey, const QPoint& edge) {
+        OnKeyDown(vkey, Qt::NoModifier);
+        const auto [row, column] = HitTestCell(edge, false);
+        if (row >= 0 && (column >= 0 || m_listMode))
+            ExtendSelection(row, column >= 0 ? column : m_focus.second);
+    };
+    if (pointer.y() >= client.height())
+        follow(VK_DOWN, QPoint(x, client.height() - 1));
+    else if (pointer.y() < headerH)
+        follow(VK_UP, QPoint(x, headerH));
+    if (m_listMode)
+        return;
+    if (pointer.x() >= client.width())
+        follow(VK_RIGHT, QPoint(client.width() - 1, y));
+    else if (pointer.x() < headerW)
+        follow(VK_LEFT, QPoint(headerW, y));
 }
 
 void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
@@ -2672,6 +2712,8 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
+    if (m_autoScroll)
+        m_autoScroll->stop();
     if (m_mouseMode == 10 && IsCell(m_focus)) {
         const CGridCell* cell = GetCell(m_focus.first, m_focus.second);
         m_mouseMode = 0;

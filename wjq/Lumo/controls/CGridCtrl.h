@@ -39,6 +39,7 @@
 #include <vector>
 
 class QMimeData;
+class QTimer;
 class QPainter;
 
 class CGridCtrl : public QAbstractScrollArea
@@ -180,6 +181,11 @@ public:
     void OnKeyDown(int vkey, Qt::KeyboardModifiers modifiers);
     // A typed character as WM_CHAR brings it: may start editing the focus cell.
     void OnChar(int character, Qt::KeyboardModifiers modifiers);
+    // One tick of the auto-scroll timer (every 25 ms while the button is held on the cells):
+    // with the pointer (client coordinates) below or above the cells, or outside list mode right
+    // or left of them, the focus moves a cell that way and the selection follows to the edge.
+    void OnAutoScrollTimer(const QPoint& pointer);
+    bool IsAutoScrolling() const;
     // A click on a heading row or in a fixed column.
     virtual void OnHeaderRowClick(int row, int column);
     virtual void OnHeaderColumnClick(int row, int column);
@@ -438,6 +444,7 @@ private:
     int m_wheelLines = 3;
     int m_wheelRest = 0;
     int m_mouseMode = 0;
+    QTimer* m_autoScroll = nullptr;
     std::pair<int, int> m_downCell{-1, -1};
 
     // The focus cell a key moves to from (row, column); hidden rows and columns are passed over.
