@@ -233,3 +233,35 @@ TEST(CGridCtrlMouse, HoldingTheButtonBelowTheCellsScrollsAndExtendsTheSelection)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(CGridCtrlMouse, DraggingAHeadingDividerSizesTheColumn)
+{
+    GridWindow w(4, 3, 1, 0);
+    CGridCtrl& g = *w.grid;
+    g.m_columnResizing = true;
+    // The divider between columns 0 and 1 lies at x = 49/50 in the heading row.
+    MoveMouse(g.viewport(), QPoint(51, 10));
+    EXPECT_EQ(g.GetMouseMode(), 8);
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(51, 10));
+    EXPECT_EQ(g.GetMouseMode(), 9);
+    MoveMouse(g.viewport(), QPoint(80, 10), Qt::LeftButton);
+    QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(80, 10));
+    EXPECT_EQ(g.GetColumnWidth(0), 80) << "the previous column's divider";
+    EXPECT_EQ(g.GetColumnWidth(1), 50);
+    EXPECT_EQ(g.GetMouseMode(), 0);
+
+    MoveMouse(g.viewport(), QPoint(100, 30)); // a body cell: no divider
+    EXPECT_EQ(g.GetMouseMode(), 0);
+    g.SetItemText(1, 1, QStringLiteral("A long text to fit the column to"));
+    QTest::mouseDClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(128, 10));
+    EXPECT_GT(g.GetColumnWidth(1), 100) << "a double click on the divider fits the column to its contents";
+
+    g.m_columnResizing = false;
+    MoveMouse(g.viewport(), QPoint(81, 10));
+    EXPECT_EQ(g.GetMouseMode(), 0);
+}
+
+} // namespace

@@ -2004,9 +2004,18 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     QAbstractScrollArea::mouseMoveEvent(event);
     if (event->buttons() == Qt::NoButton) {
-        m_mouseMode = 0;
-        if (m_titleTips)
-            ShowTitleTip(event->pos());
+        if (m_columnResizing && ColumnDividerAt(event->pos()) >= 0) {
+            viewport()->setCursor(Qt::SizeHorCursor);
+            m_mouseMode = 8;
+        } else if (m_rowResizing && RowDividerAt(event->pos()) >= 0) {
+            viewport()->setCursor(Qt::SizeVerCursor);
+            m_mouseMode = 6;
+        } else {
+            viewport()->setCursor(Qt::ArrowCursor);
+            m_mouseMode = 0;
+            if (m_titleTips)
+                ShowTitleTip(event->pos());
+        }
         return;
     }
     if (m_mouseMode == 3 || m_mouseMode == 4) {
@@ -2615,9 +2624,18 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const std::pair<int, int> cell = HitTestCell(event->pos(), true);
     m_downCell = cell;
+    m_downPoint = event->pos();
     Notify(GVN_CLICK, cell.first, cell.second);
     if (!IsCell(cell))
         return;
+    if (m_mouseMode == 8 || m_mouseMode == 6) {
+        // Over a divider: the press starts sizing that column (row).
+        FinishEditing();
+        setFocus(Qt::MouseFocusReason);
+        m_sizing = m_mouseMode == 8 ? ColumnDividerAt(event->pos()) : RowDividerAt(event->pos());
+        m_mouseMode = m_sizing < 0 ? 0 : m_mouseMode + 1;
+        return;
+    }
     if (!(event->modifiers() & Qt::ShiftModifier))
         m_anchor = cell;
     const bool editing = HasOpenEditor();
@@ -2714,6 +2732,21 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
     }
     if (m_autoScroll)
         m_autoScroll->stop();
+    if ((m_mouseMode == 9 || m_mouseMode == 7) && m_sizing >= 0 && event->pos() != m_downPoint) {
+        QPoint origin;
+        const bool columns = m_mouseMode == 9;
+        if (GetCellTopLeft(columns ? 0 : m_sizing, columns ? m_sizing : 0, origin)) {
+            if (columns)
+                SetColumnWidth(m_sizing, std::max(0, event->pos().x() - origin.x()));
+            else
+                SetRowHeight(m_sizing, std::max(0, event->pos().y() - origin.y()));
+            FitColumnsToClient();
+            UpdateScrollBars();
+            viewport()->update();
+        }
+    }
+    m_sizing = -1;
+    viewport()->setCursor(Qt::ArrowCursor);
     if (m_mouseMode == 10 && IsCell(m_focus)) {
         const CGridCell* cell = GetCell(m_focus.first, m_focus.second);
         m_mouseMode = 0;
@@ -2735,6 +2768,16 @@ void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const std::pair<int, int> cell = HitTestCell(event->pos(), true);
     Notify(GVN_DBLCLICK, cell.first, cell.second);
+    if (m_columnResizing && ColumnDividerAt(event->pos()) >= 0) {
+        FitColumnToContents(ColumnDividerAt(event->pos()));
+        viewport()->update();
+        return;
+    }
+    if (m_rowResizing && RowDividerAt(event->pos()) >= 0) {
+        FitRowToContents(RowDividerAt(event->pos()));
+        viewport()->update();
+        return;
+    }
     if (m_mouseMode == 0 && m_downCell.first >= m_fixedRows && m_downCell.second >= m_fixedColumns && IsCell(m_downCell) &&
         IsCell(m_focus))
         BeginCellEdit(m_focus.first, m_focus.second, VK_LBUTTON);
@@ -3050,4 +3093,38 @@ bool CGridCtrl::OnUpdatePasteCommand() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return IsEditableCell(m_focus.first, m_focus.second) && data && data->hasText();
+}
+
+// =============================================================================================
+// Sizing rows and columns by their dividers
+
+int CGridCtrl::ColumnDividerAt(const QPoint& point) const
+{
+    if (point.y() >= GetHeaderRowsHeight())
+        return -1;
+    const auto [row, column] = HitTestCell(point, true);
+    QRect rect;
+    if (row < 0 || column < 0 || !GetCellRectangle(row, column, rect))
+        return -1;
+    // Near the left edge the divider is the previous column's.
+    if (point.x() < rect.left() + kHiddenHitRange && column > 0)
+        return column - 1;
+    if (point.x() > rect.right() - kHiddenHitRange)
+        return column;
+    return -1;
+}
+
+int CGridCtrl::RowDividerAt(const QPoint& point) const
+{
+    if (point.x() >= GetHeaderColumnsWidth())
+        return -1;
+    const auto [row, column] = HitTestCell(point, true);
+    QRect rect;
+    if (row < 0 || column < 0 || !GetCellRectangle(row, column, rect))
+        return -1;
+    if (point.y() < rect.top() + kHiddenHitRange && row > 0)
+        return row - 1;
+    if (point.y() > rect.bottom() - kHiddenHitRange)
+        return row;
+    return -1;
 }

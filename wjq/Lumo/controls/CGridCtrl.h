@@ -445,6 +445,11 @@ private:
     int m_wheelRest = 0;
     int m_mouseMode = 0;
     QTimer* m_autoScroll = nullptr;
+    int m_sizing = -1;      // the column or row being sized
+    QPoint m_downPoint;
+    // The column (row) whose divider lies under point in the heading rows (columns), -1 none.
+    int ColumnDividerAt(const QPoint& point) const;
+    int RowDividerAt(const QPoint& point) const;
     std::pair<int, int> m_downCell{-1, -1};
 
     // The focus cell a key moves to from (row, column); hidden rows and columns are passed over.
