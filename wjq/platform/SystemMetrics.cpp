@@ -50,3 +50,9 @@ LONG GetDialogBaseUnits()
     const int height = std::max(1, m.height());
     return static_cast<LONG>((static_cast<DWORD>(height) << 16) | static_cast<DWORD>(width & 0xFFFF));
 }
+
+int GetWheelScrollLines()
+{
+    const int lines = QApplication::wheelScrollLines();
+    return lines == 0 ? 3 : lines;
+}

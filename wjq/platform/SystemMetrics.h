@@ -41,3 +41,6 @@ int GetSystemMetrics(int index);
 // The dialog base units: the average character width (low word) and the height (high word) of
 // the application's font, in pixels.
 LONG GetDialogBaseUnits();
+// Lines that one notch of the mouse wheel scrolls (-1: a page), the desktop's setting as Qt
+// reads it from the platform theme (3 where the desktop has none).
+int GetWheelScrollLines();

@@ -17,6 +17,8 @@ using BOOL = int;
 using VARTYPE = std::uint16_t;
 using SCODE = std::int32_t;
 using HRESULT = std::int32_t;
+// What a window's message handler answers.
+using LRESULT = std::intptr_t;
 using DATE = double;
 
 // Text in memory is UTF-16, as the system's own string type was.

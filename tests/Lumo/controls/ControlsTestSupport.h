@@ -6,12 +6,24 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWidget>
+
+// Sets the default locale for one test and puts the previous one back.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const char* name) : m_previous(QLocale()) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+    ~DefaultLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
 
 // A top-level window holding the control under test and a second field to move the focus to.
 class TestWindow

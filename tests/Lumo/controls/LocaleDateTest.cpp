@@ -2,23 +2,12 @@
 
 #include <QLocale>
 
-#include "support/QtPrinters.h"
+#include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// Sets the default locale for one test and puts the previous one back.
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const char* name) : m_previous(QLocale()) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~DefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
 
 QDate DayOf(const COleDateTime& date)
 {
