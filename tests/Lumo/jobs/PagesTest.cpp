@@ -1,3 +1,5 @@
+#include "Lumo/colour/PrinterDevice.h"
+#include "Lumo/foundation/ErrorTexts.h"
 #include "Lumo/foundation/PathHelpers.h"
 #include "Lumo/jobs/BitmapSameSize.h"
 #include "Lumo/jobs/CImageFileBitmap.h"
@@ -25,12 +27,19 @@
 namespace
 {
 
-// Render takes the device to draw into; these pages fail before they would touch it, and the
-// program has no device class of that name yet, so a reference to unused storage stands in.
+// A printer device over a small picture, colour management off: pages that fail do so before
+// they touch it.
+struct PictureDevice
+{
+    std::unique_ptr<DeviceContext> dc = DeviceContext::CreateImage(10, 10, 10, 10);
+    PrinterDevice device{dc.get(), std::make_shared<const CColorManagement::Settings>()};
+    operator RenderDevice&() { return device; }
+};
+
 RenderDevice& UnusedDevice()
 {
-    alignas(std::max_align_t) static unsigned char storage[256];
-    return *reinterpret_cast<RenderDevice*>(storage);
+    static PictureDevice device;
+    return device;
 }
 
 std::shared_ptr<CImageFileScriptPrint> PrintImage(const CString& jobName, const CString& imageName)
@@ -157,21 +166,25 @@ TEST(CPageScriptTest, HandsSpoolPagesTheirPrinterData)
     EXPECT_EQ(page.GetErrorText(), UnableToReadPrintJobText());
 }
 
-TEST(CPageScriptTest, FailsToDrawAReadablePrintImageWithItsReason)
+TEST(CPageScriptTest, DrawsAReadablePrintImage)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PrintJobFixture job;
     JobImagesWriter images;
-    const int item = images.AddImage(ImageSize(1, 4, 4), QImage());
+    QImage red(4, 4, QImage::Format_RGB888);
+    red.fill(qRgb(255, 0, 0));
+    const int item = images.AddImage(ImageSize(1, 4, 4), red);
     ASSERT_EQ(images.AddEntry("item1", item), S_OK);
     ASSERT_EQ(job.Write(dir.filePath("print.zqm"), images), S_OK);
     const JobFileContents contents = OpenJobFile(dir.filePath("print.zqm"));
     ASSERT_EQ(contents.images.size(), 1);
     CPageScript page(contents.images[0]);
-    EXPECT_FALSE(page.Render(UnusedDevice(), QRect(0, 0, 10, 10), ImageSize(3, 1, 1, 0)));
-    EXPECT_EQ(page.GetErrorText(), PageDrawingMissingText());
-    EXPECT_TRUE(page.GetErrorText().startsWith("Not implemented"));
+    // A picture measured in pixels fills the page area, whatever the alignment.
+    PictureDevice device;
+    ASSERT_TRUE(page.Render(device, QRect(0, 0, 10, 10), ImageSize(3, 1, 1, 0))) << page.GetErrorText().toStdString();
+    EXPECT_EQ(device.dc->Image()->pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(device.dc->Image()->pixel(0, 0), qRgb(255, 0, 0));
 }
 
 std::shared_ptr<CImageFileBitmap> BitmapFile(const CString& path, int width, int height, int dpi)
@@ -275,8 +288,11 @@ TEST(CPageBitmapTest, ClonesKeepPackCropAndIdentity)
     page.SetCropScale(CropScale(0.456, 0, 1));
     page.SetCorrections(5, 0, -3, 2, 1, 0);
     page.SetCopies(4);
+    // The file is not there: the page fails with the system's text for E_FAIL.
     EXPECT_FALSE(page.Render(UnusedDevice(), QRect(0, 0, 10, 10), ImageSize(3, 1, 1, 0)));
-    EXPECT_EQ(page.GetErrorText(), PageDrawingMissingText());
+    CString failed;
+    SetErrorTextFromCode(failed, static_cast<DWORD>(E_FAIL));
+    EXPECT_EQ(page.GetErrorText(), failed);
 
     std::unique_ptr<CPage> clone = page.Clone();
     auto* copy = dynamic_cast<CPageBitmap*>(clone.get());
