@@ -308,3 +308,45 @@ TEST(CPageBitmapTest, ClonesKeepPackCropAndIdentity)
 }
 
 } // namespace
+
+TEST(CPageBitmapTest, DrawsTheFileIntoItsPack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(40, 60, QImage::Format_RGB888);
+    picture.fill(qRgb(0, 0, 255));
+    const QString path = dir.filePath("blue (1).png");
+    ASSERT_TRUE(picture.save(path));
+    const auto opened = OpenBitmapFile(path);
+    ASSERT_TRUE(opened.second);
+    CPageBitmap page(opened.second, CString());
+    CPacks::CPack pack(QStringLiteral("half"), QStringLiteral("Half"));
+    pack.AddLens(Lens{0, 0, 2, 3});
+    page.SetPack(pack);
+    // A 4 x 6 inch area at 10 dots per inch: the 2 x 3 inch lens is the area's top-left quarter.
+    auto dc = DeviceContext::CreateImage(40, 60, 10, 10);
+    PrinterDevice device(dc.get(), std::make_shared<const CColorManagement::Settings>());
+    ASSERT_TRUE(page.Render(device, QRect(0, 0, 40, 60), ImageSize(3, 4, 6, 0))) << page.GetErrorText().toStdString();
+    EXPECT_EQ(dc->Image()->pixel(10, 15), qRgb(0, 0, 255));
+    EXPECT_EQ(dc->Image()->pixel(30, 45), qRgb(255, 255, 255));
+}
+
+TEST(CPageBitmapTest, DecodesOnlyThePixelsTheDeviceDraws)
+{
+    CPacks::CPack pack(QStringLiteral("p"), QStringLiteral("8x10"));
+    pack.AddLens(Lens{0, 0, 8, 10});
+    const struct
+    {
+        int width, height;
+        double scale;
+        QSize expected;
+    } cases[] = {
+        {6000, 4000, 1.0, QSize(3600, 2400)}, // landscape, in the lens turned to 10 x 8 inches, covered
+        {4000, 6000, 1.0, QSize(2400, 3600)},
+        {4000, 6000, 2.0, QSize()},          // cropped in: the whole picture is needed
+        {2000, 3000, 1.0, QSize()},          // smaller than the print already
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPageBitmap::NeededPictureSize(pack, c.width, c.height, 300, 300, c.scale), c.expected)
+            << c.width << "x" << c.height << " " << c.scale;
+}
