@@ -1,5 +1,6 @@
 // Archive throughput: strings, integers and arrays written to and read from memory and file
 // media. Prints MB/s for each; run with an argument to scale the amount of data (default 1).
+// Small fields through a file must run at 100 MB/s or more (the file archive is buffered).
 
 #include "Ostra/ArchiveFile.h"
 #include "Ostra/ArchiveMemory.h"
@@ -60,6 +61,7 @@ void RunOnFile(const Workload& w)
     QElapsedTimer timer;
     timer.start();
     w.write(ar);
+    ar.Flush(); // the last buffer's write belongs to the time
     const qint64 writeNs = timer.nsecsElapsed();
     const qint64 bytes = ar.Seek(0, 1);
     ar.Seek(0, 0);

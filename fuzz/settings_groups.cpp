@@ -7,6 +7,7 @@
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
 #include "Lumo/jobs/HotSettings.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "platform/Registry.h"
 
 #include <QFile>
@@ -34,7 +35,10 @@ QString Snapshot()
                        .arg(PrintedMayReprint);
     for (const CString& path : RecentPaths)
         text += '|' + path;
-    return text + QString("|%1|%2|%3").arg(HotPollingEnabled).arg(HotPollPeriod).arg(HotFolderList.size());
+    text += QString("|%1|%2|%3").arg(HotPollingEnabled).arg(HotPollPeriod).arg(HotFolderList.size());
+    for (const IndexLineSettings* line : {&BitmapIndexLine(), &ScriptIndexLine()})
+        text += QString("|%1|%2|%3|%4|%5").arg(line->Height).arg(line->Gap).arg(line->Position).arg(line->Align).arg(line->Text);
+    return text;
 }
 
 void LoadAll(Registry& registry)
@@ -77,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !std::isfinite(o.viewSizeHeight) || FilesSortBy < 0 || FilesSortBy > 2 || FilesAfterAction < 0 ||
         FilesAfterAction > 3)
         std::abort();
+    for (const IndexLineSettings* line : {&BitmapIndexLine(), &ScriptIndexLine()})
+        if (line->Position < 0 || line->Position > 2 || line->Align < 0 || line->Align > 2)
+            std::abort();
 
     const QString once = SaveAndLoad(dir.filePath("once.reg"));
     if (SaveAndLoad(dir.filePath("twice.reg")) != once)

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds Quillmark twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# every test suite in both trees. Needs the packages of scripts/install-deps.sh.
+# every test suite in both trees, then runs every fuzz target on its seeds for a bounded time
+# (scripts/fuzz.sh). Needs the packages of scripts/install-deps.sh.
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -24,4 +25,8 @@ for tree in build build-asan; do
   echo "== tests in $tree"
   ctest --test-dir "$tree" --output-on-failure -j "$JOBS" --timeout 300 || status=1
 done
+
+# The fuzz targets on their seeds, about 20 s each, in a clang tree of their own.
+echo "== fuzzing"
+sh scripts/fuzz.sh || status=1
 exit $status

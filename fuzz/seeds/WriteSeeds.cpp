@@ -11,6 +11,9 @@
 #include "Lumo/app/CLumoEXE.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
+#include "Lumo/colour/LutList.h"
+#include "Lumo/jobs/HotFolder.h"
+#include "Lumo/jobs/HotSettings.h"
 #include "Lumo/print/CPacks.h"
 #include "Lumo/print/CutLine.h"
 #include "Lumo/print/CutList.h"
@@ -289,6 +292,8 @@ void SettingsSeeds()
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         Seed("settings_groups", "saved", file.readAll());
+}
+
 // A client's session: liveness, connect, settings with the handle that connect gives (the first
 // handle of a fresh process), disconnect; then the same in one-byte reads.
 void RpcSeeds()
@@ -337,6 +342,82 @@ void DeviceModeSeeds()
     Seed("device_mode", "custom-size", custom.ToBytes());
 }
 
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The hot_file target's first byte picks the file's name: 0 "@order.zqm", 2 "order.spl",
+// 3 "photo.jpg", 4 "photo.png", 5 "photo.tif", 6 "picture.tga", 7 "picture.ico", 8 "picture.bmp".
+void HotFolderSeeds()
+{
+    const QString scratch = g_root + QStringLiteral("/.scratch");
+    QDir().mkpath(scratch);
+    PrintJobFixture print;
+    PrintJobFixture::Image single;
+    single.name = "single";
+    single.itemKey = "single";
+    PrintJobFixture::Image page;
+    page.name = "page1";
+    page.itemKey = "page1";
+    page.flags = 1; // drawn from "@Bitmaps"
+    print.images = {page, single};
+    if (SUCCEEDED(print.Write(scratch + "/print.zqm", PrintJobImages())))
+        Seed("hot_file", "print-job", Prefixed(0, FileBytes(scratch + "/print.zqm")));
+    SpoolJobFixture spool;
+    if (SUCCEEDED(spool.WriteCompoundJob(scratch + "/spool.zqm")))
+        Seed("hot_file", "spool-job", Prefixed(0, FileBytes(scratch + "/spool.zqm")));
+    SpoolJobFixture flat;
+    flat.pages[0].parts = {{0, "first part"}};
+    Seed("hot_file", "spool-flat", Prefixed(2, flat.FlatHeaderBytes()));
+    const QImage colour = PictureFixtures::Patterned(8, 6, 3);
+    QBuffer targa;
+    targa.open(QIODevice::WriteOnly);
+    TargaWriter::Write(colour, targa);
+    Seed("hot_file", "jpeg", Prefixed(3, Encoded(colour, "jpeg")));
+    Seed("hot_file", "png", Prefixed(4, Encoded(colour, "png")));
+    Seed("hot_file", "tiff", Prefixed(5, PictureFixtures::MultiPageTiff({colour, PictureFixtures::Patterned(4, 3, 5)}, 150)));
+    Seed("hot_file", "tga", Prefixed(6, targa.data()));
+    Seed("hot_file", "ico", Prefixed(7, PictureFixtures::Icon({colour, PictureFixtures::Patterned(4, 4, 7)})));
+    Seed("hot_file", "bmp", Prefixed(8, Encoded(colour, "bmp")));
+    QDir(scratch).removeRecursively();
+
+    HotFolder folder;
+    folder.description = QStringLiteral("Studio");
+    folder.path = QStringLiteral("/srv/hot/studio");
+    folder.packId = CPacks::MakeDefaultPacks().GetPack(PackKey(1)).GetId();
+    folder.triggerPattern = QStringLiteral("done\\*.trg");
+    folder.action = HotFolder::ActionMove;
+    folder.subDirectory = QStringLiteral("printed");
+    folder.corrections.Set(5, 0, -5, 10, 2, 0);
+    Seed("hot_folder_record", "folder", Written([&](Archive& ar) { WriteHotFolder(ar, folder); }));
+
+    LutList luts;
+    LutEntry curve;
+    curve.id = NewObjectID();
+    curve.name = QStringLiteral("Warm");
+    curve.SetPrintKind();
+    curve.GetObject()->SetTable(LutTable{16, 3, QByteArray(48, '\x50')});
+    LutEntry bare;
+    bare.id = NewObjectID();
+    bare.name = QStringLiteral("Bare");
+    luts.entries = {curve, bare, curve};
+    Seed("lut_list", "three", Written([&](Archive& ar) { WriteLutList(ar, luts); }));
+
+    Registry registry(g_root + QStringLiteral("/.settings.reg"));
+    registry.SetRegistryKey(QStringLiteral("Brackenly"));
+    registry.SetProfileName(QStringLiteral("Quillmark"));
+    HotFolderList = {folder, HotFolder()};
+    SaveHotSettings(registry);
+    HotFolderList.clear();
+    CPacks::MakeDefaultPacks().SavePacks(registry);
+    registry.WriteProfileString(QStringLiteral("General"), QStringLiteral("Name"), QStringLiteral("C:\\Prints"));
+    registry.Flush();
+    Seed("settings_file", "settings", FileBytes(registry.FilePath()));
+    QFile::remove(registry.FilePath());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -357,5 +438,6 @@ int main(int argc, char** argv)
     RpcSeeds();
     ProfileSeeds();
     DeviceModeSeeds();
+    HotFolderSeeds();
     return 0;
 }

@@ -141,6 +141,32 @@ TEST(ArchiveEncoding, ShortStringBodyRaisesTheLocatedEndOfFile)
     }
 }
 
+TEST(ArchiveEncoding, ShortBstrBodyAndArrayHeaderRaiseTheBareEndOfFile)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"BSTR body", Bytes({0x08, 0x00, 0x04, 0x00, 0x00, 0x00, 'a', 0})},
+        {"array header", Bytes({0x11, 0x20, 0x11, 0x00, 0x02, 0x00, 0x00, 0x00, 0, 0, 0, 0, 4, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray data = c.bytes;
+        ArchiveMemory ar(data.data(), static_cast<unsigned>(data.size()));
+        Variant v;
+        try {
+            ar.ReadVariant(v);
+            ADD_FAILURE() << "no exception";
+        } catch (const Archive::EndOfFile& e) {
+            EXPECT_EQ(e.File(), "");
+            EXPECT_EQ(e.Line(), 0);
+        }
+        EXPECT_EQ(v.Type(), VT_EMPTY);
+    }
+}
+
 TEST(ArchiveEncoding, Blobs)
 {
     const QByteArray bytes = Written([](Archive& ar) { ar.WriteBlob(QByteArray("xyz")).WriteBlob(QByteArray()); });

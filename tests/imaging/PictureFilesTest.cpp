@@ -1,6 +1,7 @@
 // Picture files as cameras and other programs write them: recorded orientations, the TARGA kinds
 // met in practice, and files whose headers ask the decoder for more memory than they state.
 
+#include "imaging/TargaReader.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapEvents.h"
 #include "imaging/BitmapFileInfo.h"
@@ -304,6 +305,30 @@ TEST_F(PictureFiles, TargaFilesLoadExactlyWhenTheFileInformationTakesThem)
         EXPECT_EQ(info.Size(), picture.size());
         EXPECT_EQ(bitmap.Picture(), expected);
     }
+}
+
+TEST_F(PictureFiles, TargaWithShortPixelDataIsRefusedByBoth)
+{
+    // Found by fuzzing: 8 x 6 at 24 bits wants 144 bytes of pixels and has 134, ending in the
+    // tail of a footer. The decoder padded the rest; the file information refused it.
+    const QByteArray bytes = QByteArray::fromBase64(
+        "AAACAAAAAAAAAAAACAAGABggWxZN0Wfy6nsoUTS4hk3kIQCA0hTDDGNsG97AaHZU17IO36JLG7Y6ZgWTAGd5y55N/aQP7CaBrVRU90LBpomwWXxIkWojZT6c3FsNM/RF9+ssADVJmdyfQP05LAA1SZncn0D9OZdMQgoPV6/dayCt9RG6SBWYFAAAAAAASU9OLVhGSUxFLgA=");
+    const QString path = Write("short.tga", bytes);
+    BitmapFileInfo info;
+    EXPECT_TRUE(FAILED(info.Open(path)));
+    Bitmap bitmap;
+    EXPECT_TRUE(FAILED(bitmap.LoadFile(path, 24)));
+    EXPECT_TRUE(bitmap.IsEmpty());
+    // The reader itself, as every caller meets it.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    QSize size;
+    bool grey = false;
+    EXPECT_FALSE(TargaReader::Inspect(buffer, &size, &grey));
+    QImage picture;
+    EXPECT_EQ(TargaReader::Decode(buffer, 1 << 22, picture), E_FAIL);
+    EXPECT_TRUE(picture.isNull());
 }
 
 TEST_F(PictureFiles, TargaLoadsReportProgressAndStop)

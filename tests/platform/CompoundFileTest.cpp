@@ -183,16 +183,26 @@ TEST_F(CompoundFileTest, StreamSeeksReadsPiecewiseAndRefusesWrites)
     EXPECT_EQ(spool->SetSize(0), STG_E_ACCESSDENIED);
 }
 
-TEST_F(CompoundFileTest, ReadsFromMemoryWhileTheFileOnDiskIsTruncated)
+TEST_F(CompoundFileTest, ReadsOnDemandSoATruncatedFileGivesReadErrors)
 {
     auto file = OpenFile();
-    ASSERT_TRUE(QFile::resize(path, 0));
     std::shared_ptr<Storage> pages, page;
     StreamPtr spool;
     ASSERT_EQ(file->Root()->OpenStorage("@Pages", pages), S_OK);
     ASSERT_EQ(pages->OpenStorage("Page0", page), S_OK);
     ASSERT_EQ(page->OpenStream("Spool", spool), S_OK);
-    EXPECT_EQ(ReadAll(*spool), big);
+    // The writer cuts the file under us: nothing was read ahead, so the data is gone, and the
+    // reads say so rather than fault.
+    ASSERT_TRUE(QFile::resize(path, 4096));
+    QByteArray bytes(big.size(), '\0');
+    ULONG read = 0;
+    const HRESULT hr = spool->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    EXPECT_TRUE(FAILED(hr) || read < static_cast<ULONG>(big.size())) << "read whole: " << read;
+    ASSERT_TRUE(QFile::resize(path, 0));
+    StreamPtr other;
+    if (SUCCEEDED(page->OpenStream("Spool#2", other))) {
+        EXPECT_EQ(other->Read(bytes.data(), 3, &read), STG_E_READFAULT);
+    }
 }
 
 TEST_F(CompoundFileTest, StreamsOfOneFileReadOnSeveralThreads)

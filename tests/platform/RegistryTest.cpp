@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DamagedInputs.h"
+#include <iterator>
 
 #include <sys/wait.h>
 #include <thread>
@@ -327,6 +328,43 @@ TEST_F(RegistryTest, ACrashDuringASaveLeavesThePreviousFile)
     registry.WriteProfileString(QStringLiteral("General"), QStringLiteral("Value"), QStringLiteral("newer"));
     EXPECT_TRUE(registry.Flush());
     EXPECT_TRUE(ReadFile(m_path).contains("\"newer\""));
+}
+
+TEST_F(RegistryTest, HexValuesTakeBlanksAndOneOrTwoDigitsAndNothingElse)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        QByteArray bytes;
+    } cases[] = {
+        {"", true, QByteArray()},
+        {"  ", true, QByteArray()},
+        {"0a,0B,ff", true, QByteArray("\x0a\x0b\xff")},
+        {" 0a , b ,\tff ", true, QByteArray("\x0a\x0b\xff")},
+        {"1,2", true, QByteArray("\x01\x02")},
+        {"0a,", false, {}},
+        {",0a", false, {}},
+        {"0a,,0b", false, {}},
+        {"123", false, {}},
+        {"0a 0b", false, {}},
+        {"0g", false, {}},
+        {"-1", false, {}},
+    };
+    QByteArray file = "[HKEY_CURRENT_USER\\Software\\Brackenly\\Quillmark\\General]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file += "\"V" + QByteArray::number(int(i)) + "\"=hex:" + cases[i].text + "\n";
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    WriteFile(m_path, file);
+    Registry registry(m_path);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        QByteArray bytes("unchanged");
+        EXPECT_EQ(registry.GetProfileBinary(QStringLiteral("General"), QStringLiteral("V%1").arg(i), bytes), cases[i].ok)
+            << cases[i].text;
+        if (cases[i].ok) {
+            EXPECT_EQ(bytes, cases[i].bytes) << cases[i].text;
+        }
+    }
 }
 
 TEST_F(RegistryTest, ADamagedFileLoadsWhatItCanAndLosesNothing)

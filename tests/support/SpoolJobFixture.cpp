@@ -140,12 +140,18 @@ bool SpoolJobFixture::WriteFlatJob(const QString& path, bool withPageFiles)
     if (!withPageFiles)
         return true;
     const QDir folder = QFileInfo(path).dir();
+    // A prefix may put the page files in a folder below the header's, named with either separator.
+    const auto pageFile = [&](int n, int part) {
+        const QString file = folder.filePath(PageFileName(n, part).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        QDir().mkpath(QFileInfo(file).path());
+        return file;
+    };
     for (int n = 0; n < pages.size(); ++n) {
         const Page& page = pages[n];
-        if (!WriteFile(folder.filePath(PageFileName(n, -1)), ripData + page.spool))
+        if (!WriteFile(pageFile(n, -1), ripData + page.spool))
             return false;
         for (auto part = page.parts.cbegin(); part != page.parts.cend(); ++part)
-            if (!WriteFile(folder.filePath(PageFileName(n, part.key())), ripData + part.value()))
+            if (!WriteFile(pageFile(n, part.key()), ripData + part.value()))
                 return false;
     }
     return true;

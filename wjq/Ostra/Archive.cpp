@@ -475,8 +475,9 @@ Archive& Archive::ReadVariant(Variant& value)
         }
         if (size > static_cast<DWORD>(kMaxStringLength))
             ARCHIVE_THROW_BAD_SCHEMA();
+        // A body shorter than its count is a short exact read: the bare end of file.
         if (size > Remaining())
-            ARCHIVE_THROW_END_OF_FILE();
+            throw EndOfFile();
         Bstr text;
         try {
             text = Bstr::Allocate(size);
@@ -500,7 +501,7 @@ Archive& Archive::ReadSafeArray(SafeArray& out)
     // Each dimension takes 8 bytes of header: a count the data cannot hold is refused before
     // the bounds are allocated.
     if (static_cast<ULONGLONG>(dimensions) * 8 > Remaining())
-        ARCHIVE_THROW_END_OF_FILE();
+        throw EndOfFile(); // a short header, as a short exact read of it would raise
     std::vector<SafeArrayBound> bounds(dimensions);
     for (SafeArrayBound& b : bounds)
         ReadInt32(b.lowerBound).ReadInt32(b.count);

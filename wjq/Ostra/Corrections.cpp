@@ -1,6 +1,7 @@
 #include "Ostra/Corrections.h"
 
 #include "Ostra/Archive.h"
+#include "Ostra/BadAllocation.h"
 #include "Ostra/SafeArray.h"
 #include "Ostra/Variant.h"
 
@@ -167,8 +168,15 @@ void Corrections::GetCurves(Variant* out) const
     const Curves curves = GetToneCurves();
     const SafeArrayBound bounds[2] = {{0, 256}, {0, 4}};
     SafeArray array;
-    if (FAILED(SafeArray::Create(VT_UI1, bounds, array)))
-        throw std::bad_alloc();
+    HRESULT created;
+    try {
+        created = SafeArray::Create(VT_UI1, bounds, array);
+    } catch (const std::bad_alloc&) {
+        created = E_OUTOFMEMORY;
+    }
+    // The system's own text for it, not the library's.
+    if (FAILED(created))
+        throw BadAllocation();
     for (LONG c = 0; c < 4; ++c) {
         const LONG index[2] = {0, c};
         BYTE* element = nullptr;

@@ -1,16 +1,20 @@
 #include "Ostra/Guid.h"
 
-#include <QUuid>
+#include <QRandomGenerator>
 
 Guid Guid::Create()
 {
-    const QUuid uuid = QUuid::createUuid();
+    // A random (version 4) identity from the securely seeded generator: every new page and image
+    // file takes one, and asking the system's source each time costs more than the page.
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
     Guid g;
-    g.Data1 = uuid.data1;
-    g.Data2 = uuid.data2;
-    g.Data3 = uuid.data3;
+    g.Data1 = words[0];
+    g.Data2 = static_cast<WORD>(words[1]);
+    g.Data3 = static_cast<WORD>(((words[1] >> 16) & 0x0FFF) | 0x4000);
     for (int i = 0; i < 8; ++i)
-        g.Data4[i] = uuid.data4[i];
+        g.Data4[i] = static_cast<BYTE>(words[2 + i / 4] >> (8 * (i % 4)));
+    g.Data4[0] = static_cast<BYTE>((g.Data4[0] & 0x3F) | 0x80);
     return g;
 }
 

@@ -759,6 +759,14 @@ HRESULT BitmapFileInfo::Open(const QString& path)
     return Read(file, QFileInfo(path).suffix());
 }
 
+HRESULT BitmapFileInfo::OpenDevice(QIODevice& device, const QString& suffix)
+{
+    Clear();
+    if (!device.isReadable() || device.isSequential())
+        return E_FAIL;
+    return Read(device, suffix);
+}
+
 HRESULT BitmapFileInfo::OpenData(const QByteArray& data)
 {
     Clear();

@@ -21,6 +21,9 @@ public:
     HRESULT Open(const QString& path);
     // The same for a file held in memory (a picture stream read whole).
     HRESULT OpenData(const QByteArray& data);
+    // The same for a file already open for reading (positioned anywhere); suffix is its name's
+    // ending, which tells the formats that carry no signature. E_FAIL for a device not open.
+    HRESULT OpenDevice(QIODevice& device, const QString& suffix);
 
     // All answers are 0 (or empty) until a file was opened. E_POINTER for a null out pointer.
     HRESULT Format(int* code) const;

@@ -174,7 +174,11 @@ bool TargaReader::Inspect(QIODevice& device, QSize* size, bool* grey)
 HRESULT TargaReader::Decode(QIODevice& device, qint64 maxPixels, QImage& picture)
 {
     picture = QImage();
-    if (!device.seek(0))
+    // The decoder pads short pixel data without a word, so the file information's check of the
+    // header and the data comes first: what it refuses is never decoded, and the two agree.
+    QSize inspected;
+    bool grey = false;
+    if (!Inspect(device, &inspected, &grey) || !device.seek(0))
         return E_FAIL;
     QSize size;
     {
@@ -187,6 +191,8 @@ HRESULT TargaReader::Decode(QIODevice& device, qint64 maxPixels, QImage& picture
         if (static_cast<qint64>(width) * height > maxPixels)
             return E_OUTOFMEMORY;
         size = QSize(width, height);
+        if (size != inspected)
+            return E_FAIL;
     }
     QImage out(size, QImage::Format_RGB888);
     if (out.isNull())

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -42,82 +44,51 @@ HRESULT OpenErrorFromErrno(int error, const QString& path)
     }
 }
 
-// Reads up to size bytes at the descriptor's position; returns the count, or -1 on a read error.
-ssize_t ReadFully(int fd, unsigned char* buffer, size_t size)
+// Reads exactly size bytes at offset; false on a short read or a read error.
+bool ReadAt(int fd, unsigned char* buffer, size_t size, off_t offset)
 {
     size_t done = 0;
     while (done < size)
     {
-        const ssize_t n = ::read(fd, buffer + done, size - done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
+        const ssize_t n = ::pread(fd, buffer + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         done += static_cast<size_t>(n);
     }
-    return static_cast<ssize_t>(done);
+    return true;
 }
 
-// Reads the whole file into bytes: at most the size it had when opened, fewer when it shrinks meanwhile.
-// The signature is checked first, so a large picture that is no compound file costs one small read,
-// and the open does not block, so a pipe or device in a scanned folder cannot stall the scan.
-HRESULT ReadWholeFile(const QString& path, std::vector<unsigned char>& bytes)
+// Opens path for reading on demand and checks that it starts like a compound file. The open does
+// not block, so a pipe or device in a scanned folder cannot stall the scan, and a large picture
+// that is no compound file costs one small read. *fd gets the descriptor on success.
+HRESULT OpenCompoundDescriptor(const QString& path, int* fd)
 {
+    *fd = -1;
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const int opened = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (opened < 0)
         return OpenErrorFromErrno(errno, path);
-
     HRESULT hr = S_OK;
     struct stat st;
-    if (::fstat(fd, &st) != 0)
+    unsigned char header[sizeof kSignature];
+    if (::fstat(opened, &st) != 0)
         hr = STG_E_READFAULT;
     else if (S_ISDIR(st.st_mode))
         hr = STG_E_ACCESSDENIED;
     else if (!S_ISREG(st.st_mode))
         hr = STG_E_INVALIDHEADER; // a device or pipe is never a compound file
-    if (SUCCEEDED(hr))
+    else if (static_cast<size_t>(st.st_size) < kHeaderSize || !ReadAt(opened, header, sizeof header, 0) ||
+             !std::equal(std::begin(kSignature), std::end(kSignature), header))
+        hr = STG_E_INVALIDHEADER;
+    if (FAILED(hr))
     {
-        unsigned char header[sizeof kSignature];
-        if (static_cast<size_t>(st.st_size) < kHeaderSize)
-            hr = STG_E_INVALIDHEADER;
-        else if (ReadFully(fd, header, sizeof header) != static_cast<ssize_t>(sizeof header))
-            hr = STG_E_INVALIDHEADER;
-        else if (!std::equal(std::begin(kSignature), std::end(kSignature), header))
-            hr = STG_E_INVALIDHEADER;
-        else if (::lseek(fd, 0, SEEK_SET) != 0)
-            hr = STG_E_READFAULT;
+        ::close(opened);
+        return hr;
     }
-    if (SUCCEEDED(hr))
-    {
-        try
-        {
-            bytes.resize(static_cast<size_t>(st.st_size));
-        }
-        catch (const std::bad_alloc&)
-        {
-            hr = E_OUTOFMEMORY;
-        }
-        catch (const std::length_error&)
-        {
-            hr = E_OUTOFMEMORY;
-        }
-    }
-    ssize_t done = 0;
-    if (SUCCEEDED(hr))
-    {
-        done = ReadFully(fd, bytes.data(), bytes.size());
-        if (done < 0)
-            hr = STG_E_READFAULT;
-    }
-    ::close(fd);
-    if (SUCCEEDED(hr))
-        bytes.resize(static_cast<size_t>(done));
-    return hr;
+    *fd = opened;
+    return S_OK;
 }
 
 } // namespace
@@ -134,32 +105,49 @@ CompoundFile::~CompoundFile()
 HRESULT CompoundFile::Open(const QString& path, std::shared_ptr<CompoundFile>& file)
 {
     file.reset();
-    std::vector<unsigned char> bytes;
-    const HRESULT hr = ReadWholeFile(path, bytes);
+    int fd = -1;
+    const HRESULT hr = OpenCompoundDescriptor(path, &fd);
     if (FAILED(hr))
         return hr;
-    return OpenData(std::move(bytes), path, file);
+    // Read through the library's file input: only what is asked for is read, and nothing is
+    // mapped, so a writer that cuts the file meanwhile gives read errors, never a fault.
+    FILE* stream = ::fdopen(fd, "rb");
+    if (!stream)
+    {
+        ::close(fd);
+        return E_OUTOFMEMORY;
+    }
+    EnsureGsfLibrary();
+    const QByteArray name = QFile::encodeName(path);
+    GsfInput* input = gsf_input_stdio_new_FILE(name.constData(), stream, FALSE); // closes it when done
+    if (!input)
+    {
+        ::fclose(stream);
+        return STG_E_READFAULT;
+    }
+    return OpenInput(input, path, {}, file);
 }
 
 HRESULT CompoundFile::OpenBytes(std::vector<unsigned char> bytes, std::shared_ptr<CompoundFile>& file)
 {
     file.reset();
-    return OpenData(std::move(bytes), QString(), file);
-}
-
-HRESULT CompoundFile::OpenData(std::vector<unsigned char>&& bytes, const QString& path, std::shared_ptr<CompoundFile>& file)
-{
     if (bytes.size() < kHeaderSize || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
         return STG_E_INVALIDHEADER;
-
     EnsureGsfLibrary();
+    // The memory input borrows the bytes (no copy); they live in the object until after it is gone.
+    GsfInput* input = gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE);
+    if (!input)
+        return E_OUTOFMEMORY;
+    return OpenInput(input, QString(), std::move(bytes), file);
+}
+
+HRESULT CompoundFile::OpenInput(GsfInput* input, const QString& path, std::vector<unsigned char>&& bytes,
+                                std::shared_ptr<CompoundFile>& file)
+{
     std::shared_ptr<CompoundFile> opened(new CompoundFile());
     opened->m_path = path;
-    opened->m_bytes = std::move(bytes);
-    // The memory input borrows the bytes (no copy); they live in the object until after it is gone.
-    opened->m_input = gsf_input_memory_new(opened->m_bytes.data(), static_cast<gsf_off_t>(opened->m_bytes.size()), FALSE);
-    if (!opened->m_input)
-        return E_OUTOFMEMORY;
+    opened->m_bytes = std::move(bytes); // moving a vector keeps its buffer where the input points
+    opened->m_input = input;
     GError* error = nullptr;
     opened->m_root = gsf_infile_msole_new(opened->m_input, &error);
     if (error)

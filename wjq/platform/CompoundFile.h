@@ -1,8 +1,9 @@
 #pragma once
-// A structured-storage (compound) file opened for reading. The whole file is read into memory when
-// it is opened, so a client that rewrites or truncates the file meanwhile cannot disturb us. The
+// A structured-storage (compound) file opened for reading. It is read on demand through the
+// library's file input: a job file is never held in memory whole, and since nothing is mapped, a
+// client that rewrites or truncates the file meanwhile gives read errors, never a crash. The
 // storage library is not thread-safe: every storage and stream of one file shares the file's lock,
-// and they keep the file alive for as long as they live.
+// and they keep the file (and its descriptor) open for as long as they live.
 
 #include "platform/WinTypes.h"
 #include <QString>
@@ -41,10 +42,12 @@ private:
     friend class StorageStream;
 
     CompoundFile() = default;
-    static HRESULT OpenData(std::vector<unsigned char>&& bytes, const QString& path, std::shared_ptr<CompoundFile>& file);
+    // Takes the input's reference; bytes are what a memory input reads (empty for a file).
+    static HRESULT OpenInput(GsfInput* input, const QString& path, std::vector<unsigned char>&& bytes,
+                             std::shared_ptr<CompoundFile>& file);
 
     QString m_path;
-    std::vector<unsigned char> m_bytes; // outlives every input made over it (destroyed last)
+    std::vector<unsigned char> m_bytes; // a memory input's bytes, outliving every input over them
     mutable std::mutex m_lock;          // guards every call into the storage library for this file
     GsfInput* m_input = nullptr;
     GsfInfile* m_root = nullptr;

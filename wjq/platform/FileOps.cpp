@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -435,6 +437,8 @@ bool FileOps::List(const QString& folder, const QString& pattern, QVector<Entry>
         return false;
     }
     fd.release(); // the stream owns it now
+    // "*.*" (and "*") take every name, so the pattern need not be matched name by name.
+    const bool matchesAll = pattern.isEmpty() || pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
     for (;;)
     {
         errno = 0;
@@ -453,7 +457,7 @@ bool FileOps::List(const QString& folder, const QString& pattern, QVector<Entry>
         const QString name = QFile::decodeName(e->d_name);
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
-        if (!pattern.isEmpty() && !MatchesPattern(name, pattern))
+        if (!matchesAll && !MatchesPattern(name, pattern))
             continue;
         struct stat st;
         if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0 && ::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -461,10 +465,20 @@ bool FileOps::List(const QString& folder, const QString& pattern, QVector<Entry>
         entries.push_back(entryFromStat(name, st));
     }
     ::closedir(d);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
+    // By name ignoring case, then exactly. Each name is folded once, not once per comparison.
+    std::vector<std::pair<QString, int>> keys;
+    keys.reserve(size_t(entries.size()));
+    for (int i = 0; i < entries.size(); ++i)
+        keys.emplace_back(entries[i].name.toCaseFolded(), i);
+    std::sort(keys.begin(), keys.end(), [&entries](const std::pair<QString, int>& a, const std::pair<QString, int>& b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : entries[a.second].name < entries[b.second].name;
     });
+    QVector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
     return true;
 }
 

@@ -4,6 +4,9 @@
 // scanners install a probe of their own.
 
 #include <QString>
+#include <memory>
+
+class ProbedFile;
 
 class FileProbe
 {
@@ -15,7 +18,13 @@ public:
     // own error (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ...) when it cannot be opened.
     virtual bool CanOpenWithNoWriter(const QString& path) = 0;
 
-    // The probe in use: the one installed, else the real one (FlockFileProbe).
+    // The same question, and the file kept open for what reads it next, so that a new file costs
+    // one open: the open file, or null with the last error as above. This one asks
+    // CanOpenWithNoWriter and opens the file afterwards (the probes of tests); the real one keeps
+    // the descriptor it probed with.
+    virtual std::unique_ptr<ProbedFile> OpenWithNoWriter(const QString& path);
+
+    // The probe in use: the one installed, else the real one (LeaseFileProbe).
     static FileProbe& Current();
     // Installs probe (not owned; null puts the real one back) and returns the one it replaces
     // (null for the real one).

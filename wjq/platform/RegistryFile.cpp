@@ -70,21 +70,41 @@ bool ParseHexNumber(const QByteArray& s, int maxDigits, quint32& value)
     return true;
 }
 
-// "00,01,ff": bytes of one or two hex digits separated by commas; empty is no bytes.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// "00,01,ff": bytes of one or two hex digits separated by commas, blanks allowed around each;
+// empty is no bytes. Read in place: a value of a megabyte makes no piece per byte.
 bool ParseHexBytes(const QByteArray& s, QByteArray& data)
 {
     data.clear();
-    const QByteArray list = s.trimmed();
-    if (list.isEmpty())
+    const char* p = s.constData();
+    const char* const end = p + s.size();
+    while (p < end && IsBlank(*p))
+        ++p;
+    if (p == end)
         return true;
-    data.reserve(list.size() / 3 + 1);
-    for (const QByteArray& part : list.split(',')) {
-        quint32 byte = 0;
-        if (!ParseHexNumber(part.trimmed(), 2, byte))
+    data.reserve(int((end - p) / 3 + 1));
+    for (;;) {
+        while (p < end && IsBlank(*p))
+            ++p;
+        const int high = p < end ? HexDigit(*p) : -1;
+        if (high < 0)
             return false;
+        ++p;
+        int byte = high;
+        if (p < end && HexDigit(*p) >= 0)
+            byte = byte * 16 + HexDigit(*p++);
         data.append(static_cast<char>(byte));
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (p == end)
+            return true;
+        if (*p++ != ',')
+            return false;
     }
-    return true;
 }
 
 struct ParsedValue

@@ -117,7 +117,8 @@ struct RpcServer::Impl
     void Send(const ConnectionPtr& connection);
     void StartNextCall(const ConnectionPtr& connection);
     void RunCall(const ConnectionPtr& connection, const QByteArray& body);
-    void Close(const ConnectionPtr& connection);
+    // By value: the caller's pointer may be the list entry that this removes.
+    void Close(ConnectionPtr connection);
     void TakeFinished();
     void Shutdown();
 };
@@ -381,7 +382,7 @@ void RpcServer::Impl::Send(const ConnectionPtr& connection)
         StartNextCall(connection);
 }
 
-void RpcServer::Impl::Close(const ConnectionPtr& connection)
+void RpcServer::Impl::Close(ConnectionPtr connection)
 {
     if (connection->fd < 0)
         return;

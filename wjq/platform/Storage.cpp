@@ -5,8 +5,6 @@
 #include "platform/CompoundFile.h"
 #include "platform/StorageStream.h"
 
-#include <gsf/gsf-infile-impl.h>
-
 namespace
 {
 
@@ -18,14 +16,11 @@ bool IsValidName(const QString& name)
     return !name.isEmpty() && name.size() <= kMaxNameLength;
 }
 
-// gsf_infile_child_by_index without its warning on stderr: a damaged child is an answer here.
+// The child at index, or null for a damaged one. The library's warning about it goes to our debug
+// log (GsfLibrary), not to stderr: a damaged child is an answer here.
 GsfInput* ChildByIndex(GsfInfile* infile, int index)
 {
-    GError* error = nullptr;
-    GsfInput* child = GSF_INFILE_CLASS(G_OBJECT_GET_CLASS(infile))->child_by_index(infile, index, &error);
-    if (error)
-        g_error_free(error);
-    return child;
+    return gsf_infile_child_by_index(infile, index);
 }
 
 } // namespace

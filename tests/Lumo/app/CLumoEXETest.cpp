@@ -6,6 +6,7 @@
 #include "Lumo/app/CSplashWnd.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
+#include "Lumo/colour/LutCollection.h"
 #include "Lumo/jobs/HotSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -86,9 +87,12 @@ TEST(CLumoEXE, SettingsLoadBeforeTheDialogAndSaveAfterItInOneOrder)
         });
     });
 
+    LutCollection::Instance().Print().entries = {LutEntry()};
     EXPECT_EQ(app.InitInstance(), FALSE) << "the framework's loop is never entered";
-    const QStringList loads = {"load view options", "load general", "load hot folders"};
-    const QStringList saves = {"save view options", "save general", "save hot folders"};
+    const QStringList loads = {"load view options", "load general", "load hot folders",
+                               "load index-line settings", "load look-up tables"};
+    const QStringList saves = {"save view options", "save general", "save hot folders",
+                               "save index-line settings", "save look-up tables"};
     EXPECT_EQ(seenByDialog, loads);
     EXPECT_EQ(trace, loads + saves);
     EXPECT_TRUE(guardFileWhileRunning);
@@ -99,6 +103,10 @@ TEST(CLumoEXE, SettingsLoadBeforeTheDialogAndSaveAfterItInOneOrder)
     EXPECT_TRUE(written.contains("\"PrintedToList\"=dword:00000000"));
     EXPECT_TRUE(written.contains("\"ViewSizeWidth\"=\"11.0\""));
     EXPECT_TRUE(written.contains("\"Period\"=dword:00000011"));
+    EXPECT_TRUE(written.contains("[HKEY_CURRENT_USER\\Software\\Brackenly\\Quillmark\\Index Line - Bitmaps]"));
+    EXPECT_TRUE(written.contains("\"Text\"=\"@F @D @T\""));
+    EXPECT_TRUE(written.contains("[HKEY_CURRENT_USER\\Software\\Brackenly\\Quillmark\\LUTs]"));
+    EXPECT_EQ(LutCollection::Instance().Print().Count(), 0) << "the tables are released at exit";
 
     EXPECT_EQ(app.ExitInstance(), 0);
     EXPECT_FALSE(QFile::exists(environment.GuardPath())) << "the guard goes with the program";

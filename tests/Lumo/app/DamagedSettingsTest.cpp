@@ -4,6 +4,7 @@
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
 #include "Lumo/jobs/HotSettings.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "platform/Registry.h"
 
 #include "support/DamagedInputs.h"
@@ -62,6 +63,10 @@ TEST(DamagedSettings, GroupsLoadInRange)
             ASSERT_LE(FilesSortBy, 2);
             ASSERT_GE(FilesAfterAction, 0);
             ASSERT_LE(FilesAfterAction, 3);
+            for (const IndexLineSettings* line : {&BitmapIndexLine(), &ScriptIndexLine()}) {
+                ASSERT_TRUE(line->Position >= 0 && line->Position <= 2);
+                ASSERT_TRUE(line->Align >= 0 && line->Align <= 2);
+            }
         },
         limits);
 

@@ -39,6 +39,13 @@ TEST(Batch, ByNameHasANewJobIdAndNothingElse)
     EXPECT_EQ(a.source, nullptr);
     EXPECT_EQ(a.GetRipData(nullptr, 0), 0);
     EXPECT_EQ(a.GetRipData2(nullptr, 0), 0);
+
+    // Made from no source but with a name: the same as a batch made by name.
+    const CString given = "Hot: loose";
+    CBatch c(nullptr, &given);
+    EXPECT_EQ(c.name, given);
+    EXPECT_FALSE(c.jobId.IsNull());
+    EXPECT_EQ(c.GetRipData(nullptr, 0), 0);
 }
 
 TEST(Batch, CopiesTheJobHeaderOfItsSource)

@@ -38,10 +38,13 @@ public:
             held.SetEvent();
             release.Wait(INFINITE);
         }
+        if (!throwAt.isEmpty() && path.endsWith(throwAt))
+            throw std::bad_alloc();
         return QFileInfo(path).isFile();
     }
 
     QString holdAt;
+    QString throwAt; // a fault no reader catches, as running out of memory would be
     Event held{false, true};
     Event release{false, true};
     std::atomic<int> priority{THREAD_PRIORITY_NORMAL};
@@ -191,6 +194,27 @@ TEST_F(CHotTaskTest, StopInAPassWaitsWhileMessagesFlowAndSendsNoFinished)
     ASSERT_TRUE(WaitIdle(task));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(popped, QStringList{"pages"});
+}
+
+TEST_F(CHotTaskTest, APassEndedByAFaultStillSendsFinished)
+{
+    Bitmap("a.png");
+    Bitmap("b.png");
+    probe.throwAt = QStringLiteral("/a.png");
+    CHotTask task;
+    QSignalSpy finished(&task, &CHotTask::finished);
+    ASSERT_TRUE(task.StartScan({folder}));
+    ASSERT_TRUE(WaitIdle(task));
+    EXPECT_EQ(finished.count(), 1) << "the window would wait for the pass forever";
+
+    // The next pass takes what the fault kept back.
+    probe.throwAt.clear();
+    QSignalSpy found(&task, &CHotTask::found);
+    ASSERT_TRUE(task.StartScan({folder}));
+    ASSERT_TRUE(WaitIdle(task));
+    EXPECT_EQ(finished.count(), 2);
+    ASSERT_EQ(found.count(), 1);
+    EXPECT_EQ(task.PopFound().pages.pages.size(), 2);
 }
 
 TEST_F(CHotTaskTest, PendingPagesGoWithTheTask)

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -302,7 +303,8 @@ TEST(AfterPrint, UnsafePageFilePrefixIsRefused)
     folder.Write("jobs/job.spl");
     folder.Write("x1.spl", "a file outside the job's folder");
     folder.Write("jobs/1.spl");
-    for (const QString& prefix : {QString("../x"), QString("..x"), QString("a/b"), QString("a\\b"), QString("c:x")}) {
+    for (const QString& prefix : {QString("../x"), QString("a/../../x"), QString("a\\..\\b"), QString("/x"),
+                                  QString("\\x"), QString("c:x")}) {
         CImageSource source(folder.Path("jobs/job.spl"));
         EXPECT_FALSE(source.SetSpoolPageBase(prefix)) << prefix.toStdString();
         EXPECT_TRUE(source.GetSpoolPageBase().isEmpty());
@@ -316,6 +318,37 @@ TEST(AfterPrint, UnsafePageFilePrefixIsRefused)
     EXPECT_FALSE(folder.Has("jobs/job.spl"));
     EXPECT_TRUE(folder.Has("x1.spl"));
     EXPECT_TRUE(folder.Has("jobs/1.spl"));
+}
+
+TEST(AfterPrint, PageFilesInAFolderBelowTheJobGoWithIt)
+{
+    for (const int action : {int(CImageSource::ActionDelete), int(CImageSource::ActionMove)}) {
+        SCOPED_TRACE(action);
+        JobFolder folder;
+        ASSERT_TRUE(QDir(folder.Path("")).mkdir("pages"));
+        folder.Write("job.spl", "job");
+        folder.Write("pages/p1.spl");
+        folder.Write("pages/p2^1.spl");
+        folder.Write("pages/q1.spl", "another job's page");
+        folder.Write("p1.spl", "a page of a job with prefix p");
+        {
+            CImageSource source(folder.Path("job.spl"));
+            ASSERT_TRUE(source.SetSpoolPageBase("pages\\p"));
+            if (action == CImageSource::ActionDelete)
+                source.SetDeleteAfterPrint();
+            else
+                source.SetMoveAfterPrint("done");
+            source.SetPrinted();
+        }
+        QStringList expected = {"p1.spl", "pages/q1.spl"};
+        if (action == CImageSource::ActionMove) {
+            expected << "done/job.spl";
+            EXPECT_TRUE(folder.Has("done/pages/p1.spl"));
+            EXPECT_TRUE(folder.Has("done/pages/p2^1.spl"));
+        }
+        expected.sort();
+        EXPECT_EQ(folder.Files(), expected);
+    }
 }
 
 TEST(SpoolPageFiles, MatchesExactlyTheNamesOfTheJob)
@@ -450,6 +483,16 @@ TEST(ImageSource, JobImagesTakeTheirSpaceFromTheTable)
     EXPECT_EQ(space->GetData().index, 3);
 }
 
+// How many descriptors of this process are open on path.
+int DescriptorsOn(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        count += fd.symLinkTarget() == target;
+    return count;
+}
+
 TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)
 {
     ScopedTempFolder temp;
@@ -464,6 +507,14 @@ TEST(ImageSource, OpensItsStorageOnceFromTheFileItReads)
         EXPECT_TRUE(first->HasStream("@Header"));
         EXPECT_EQ(source.OpenStorage(second), S_FALSE);
         EXPECT_EQ(first, second);
+        EXPECT_EQ(DescriptorsOn(path), 1);
+
+        // Once nobody reads the job, the source holds nothing of it: no open file, no memory.
+        first.reset();
+        second.reset();
+        EXPECT_EQ(DescriptorsOn(path), 0);
+        EXPECT_EQ(source.OpenStorage(first), S_OK);
+        EXPECT_TRUE(first->HasStream("@Header"));
     }
     {
         // With a temporary copy the copy is read: the file itself may go meanwhile.

@@ -129,8 +129,17 @@ TEST_F(CFileFindTaskTest, FileBeingWrittenWaitsForTheNextScan)
     probe.busy.insert("a.png");
     EXPECT_TRUE(Pass().isEmpty());
     probe.busy.clear();
-    EXPECT_TRUE(Pass(true).isEmpty()) << "looked at once per scan";
-    EXPECT_EQ(Pass(), QStringList{"bitmap a.png"});
+    EXPECT_EQ(Pass(true), QStringList{"bitmap a.png"}) << "a file refused once is looked at again";
+    EXPECT_TRUE(Pass(true).isEmpty()) << "only what was listed is remembered";
+
+    // A picture that could not be read yet (its first bytes only) is listed once it is whole.
+    QFile part(dir.filePath("b.png"));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write("\x89PNG");
+    part.close();
+    EXPECT_TRUE(Pass(true).isEmpty());
+    Bitmap("b.png");
+    EXPECT_EQ(Pass(true), QStringList{"bitmap b.png"});
 }
 
 TEST_F(CFileFindTaskTest, FilesWithAPendingActionAreLeftOutUntilReleased)

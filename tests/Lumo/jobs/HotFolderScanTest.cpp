@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 
@@ -390,6 +393,24 @@ TEST_F(HotFolderScanTest, FilesBeingWrittenWaitForTheirWriter)
     probe.busy.clear();
     Pass();
     EXPECT_EQ(sink.Take(), QStringList{"P{b.png}"});
+}
+
+TEST_F(HotFolderScanTest, AStalledCopyIsNotTakenWithTheSystemProbe)
+{
+    // The real probe: a writer that holds the picture open, takes no lock and has written nothing
+    // for ten minutes (a copy stalled on a slow share) keeps it out of every pass.
+    FileProbe::Scoped real{nullptr};
+    folder.batchPrinting = false;
+    Bitmap("half.png");
+    const int writer = ::open(QFile::encodeName(Path("half.png")).constData(), O_WRONLY | O_APPEND);
+    ASSERT_GE(writer, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        Pass();
+        EXPECT_TRUE(sink.Take().isEmpty()) << "pass " << pass;
+    }
+    ::close(writer);
+    Pass();
+    EXPECT_EQ(sink.Take(), QStringList{"P{half.png}"});
 }
 
 TEST_F(HotFolderScanTest, FilesThatAreNoPicturesAreTriedAgain)

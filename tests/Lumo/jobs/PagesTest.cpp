@@ -307,6 +307,15 @@ TEST(CPageBitmapTest, ClonesKeepPackCropAndIdentity)
     EXPECT_EQ(copy->GetReference(), "name - 2 x 4x6");
 }
 
+TEST(CPageBitmapTest, GetPageBitmapTellsTheKinds)
+{
+    const std::shared_ptr<CPage> bitmap = std::make_shared<CPageBitmap>(BitmapFile("/hot/a.jpg", 10, 10, 100), "");
+    const std::shared_ptr<CPage> script = std::make_shared<CPageScript>(PrintImage("Order", "Front"));
+    EXPECT_EQ(GetPageBitmap(bitmap), bitmap);
+    EXPECT_EQ(GetPageBitmap(script), nullptr);
+    EXPECT_EQ(GetPageBitmap(nullptr), nullptr);
+}
+
 } // namespace
 
 TEST(CPageBitmapTest, DrawsTheFileIntoItsPack)

@@ -99,6 +99,8 @@ TEST(SpoolPageFileNames, FollowTheHeaderFileAndThePrefix)
         {"/order.spl", "p", 0, -1, "/p1.spl"},
         {"C:order.spl", "p", 0, -1, "C:p1.spl"},
         {"/srv/hot/order.spl", "", 4, -1, "/srv/hot/5.spl"},
+        {"C:\\jobs\\order.spl", "pages\\p", 0, -1, "C:\\jobs\\pages/p1.spl"},
+        {"/srv/hot/order.spl", "pages/p", 0, 1, "/srv/hot/pages/p1^2.spl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CImageFileScriptSpool2::PageFileName(CImageFileScriptSpool2::PageFileBase(c.header, c.prefix, c.index), c.part),
@@ -278,7 +280,7 @@ TEST_F(SpoolFileTest, RefusesPrefixesThatReachOutsideTheFolder)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("RIP-SETUPsecret");
     }
-    for (const char* prefix : {"../outside", "..", "sub/p", "sub\\p", "C:p", "/tmp/p", "a..b", ":"})
+    for (const char* prefix : {"../outside", "..", "sub/../../outside", "sub\\..\\p", "C:p", "/tmp/p", "\\p", ":"})
     {
         SpoolJobFixture job;
         job.pagePrefix = prefix;
@@ -286,6 +288,20 @@ TEST_F(SpoolFileTest, RefusesPrefixesThatReachOutsideTheFolder)
         const JobFileContents contents = ReadSpoolFile(path);
         EXPECT_FALSE(contents.source) << prefix;
         EXPECT_TRUE(contents.images.isEmpty()) << prefix;
+    }
+}
+
+TEST_F(SpoolFileTest, PageFilesMayLieInAFolderBelowTheHeader)
+{
+    for (const char* prefix : {"sub/p", "sub\\p", "a..b", "pages/of/job-"})
+    {
+        SCOPED_TRACE(prefix);
+        SpoolJobFixture job;
+        job.pagePrefix = prefix;
+        job.pages[0].spool = "page data";
+        const JobFileContents contents = Read(job);
+        ASSERT_TRUE(contents.IsJob());
+        EXPECT_EQ(PageData(*Page(contents, 0), -1), QByteArray("page data"));
     }
 }
 

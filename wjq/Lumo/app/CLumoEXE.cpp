@@ -4,7 +4,9 @@
 #include "Lumo/app/CSplashWnd.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/app/Options.h"
+#include "Lumo/colour/LutCollection.h"
 #include "Lumo/jobs/HotSettings.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "platform/IdleProcessing.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
@@ -42,6 +44,13 @@ const std::vector<CLumoEXE::SettingsGroup>& CLumoEXE::SettingsGroups()
         {"view options", [](Registry& r) { Options::Load(r); }, [](Registry& r) { Options::Save(r); }},
         {"general", [](Registry& r) { LoadGeneralSettings(r); }, [](Registry& r) { SaveGeneralSettings(r); }},
         {"hot folders", [](Registry& r) { LoadHotSettings(r); }, [](Registry& r) { SaveHotSettings(r); }},
+        {"index-line settings", [](Registry& r) { LoadIndexLineSettings(r); }, [](Registry& r) { SaveIndexLineSettings(r); }},
+        // Saved, then emptied: the tables release their objects before the process ends.
+        {"look-up tables", [](Registry& r) { LutCollection::Instance().Load(r); },
+         [](Registry& r) {
+             LutCollection::Instance().Save(r);
+             LutCollection::Instance().Clear();
+         }},
     };
     return groups;
 }

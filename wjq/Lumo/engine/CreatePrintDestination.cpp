@@ -3,6 +3,8 @@
 #include "Lumo/engine/CPrintToBitmap.h"
 #include "Lumo/engine/CPrintToBmpDump.h"
 #include "Lumo/engine/DestinationSettings.h"
+#include "Lumo/colour/LutCollection.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "Lumo/print/PrintConfig.h"
 
 std::unique_ptr<CPrintTo> CreatePrintDestination(const PrintConfig& config, const DestinationSettings& settings)
@@ -17,6 +19,20 @@ std::unique_ptr<CPrintTo> CreatePrintDestination(const PrintConfig& config, cons
         return nullptr;
     }
 }
+
+namespace
+{
+IndexLineRoom IndexLineRoomOf(bool on, int align, const IndexLineSettings& line)
+{
+    IndexLineRoom room;
+    room.On = on;
+    room.Align = align;
+    room.Height = line.Height;
+    room.Gap = line.Gap;
+    room.Position = line.Position;
+    return room;
+}
+} // namespace
 
 DestinationSettings MakeDestinationSettings(const PrintConfig& config)
 {
@@ -33,12 +49,11 @@ DestinationSettings MakeDestinationSettings(const PrintConfig& config)
     settings.BitmapQuality = config.BitmapQuality;
     settings.BitmapRotate = config.BitmapRotate;
     settings.Sharpen = config.Sharpen;
-    // The look of the index line beyond these switches and the table of config.LUT come from
-    // their own settings records, which the program does not keep yet: the defaults stand.
-    settings.IndexLineBitmap.On = config.IndexLineOnBitmap;
-    settings.IndexLineBitmap.Align = config.AlignBitmap;
-    settings.IndexLineScript.On = config.IndexLineOnScript;
-    settings.IndexLineScript.Align = config.AlignScript;
+    // The table that config.LUT names in the print list; empty when it names none.
+    if (!config.LUT.isEmpty())
+        LutCollection::Instance().Print().FindById(config.LUT).GetTable(settings.LutTable);
+    settings.IndexLineBitmap = IndexLineRoomOf(config.IndexLineOnBitmap, config.AlignBitmap, BitmapIndexLine());
+    settings.IndexLineScript = IndexLineRoomOf(config.IndexLineOnScript, config.AlignScript, ScriptIndexLine());
     settings.PlugInClass = config.PlugIn.clsid;
     settings.FilenameNextNo = &FilenameNextNo;
     return settings;

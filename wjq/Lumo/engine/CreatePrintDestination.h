@@ -12,5 +12,7 @@ struct DestinationSettings;
 // when the configuration's destination cannot be printed to.
 std::unique_ptr<CPrintTo> CreatePrintDestination(const PrintConfig& config, const DestinationSettings& settings);
 
-// What the destinations read of config, numbering files with the process-wide FilenameNextNo.
+// What the destinations read of config, numbering files with the process-wide FilenameNextNo:
+// the table of the look-up table that config.LUT names in the print list, and the index-line
+// settings of both kinds of page as they stand now.
 DestinationSettings MakeDestinationSettings(const PrintConfig& config);

@@ -27,8 +27,13 @@ CBatch::CBatch(const CString& name_) : jobId(Guid::Create()), name(name_)
 
 CBatch::CBatch(std::shared_ptr<CImageSource> source_, const CString* name_) : source(std::move(source_))
 {
-    if (!source)
+    if (!source) {
+        // Nothing to copy: like a batch made by name, with a job id of its own.
+        jobId = Guid::Create();
+        if (name_)
+            name = *name_;
         return;
+    }
     jobId = source->jobId;
     jobValue = source->jobValue;
     jobText1 = source->jobText1;

@@ -2,8 +2,8 @@
 // The Manual tab's folder scanner: one pass over the files of one folder per start, on a worker
 // thread below normal priority, reporting each new bitmap file and job file it can read through
 // the found queue and found(), and the end of a pass that was not stopped with finished(). A
-// re-scan keeps the paths already looked at, so it reports only files that came since. Sub-
-// directories are not scanned.
+// re-scan keeps the paths already listed, so it reports only files that came (or became
+// readable) since. Sub-directories are not scanned.
 
 #include "platform/CriticalSection.h"
 #include "platform/Event.h"
@@ -76,7 +76,7 @@ private:
     bool StartPass();
 
     QString m_folder;
-    QSet<QString> m_seen; // full paths; the worker's while a pass runs
+    QSet<QString> m_seen; // full paths listed; the worker's while a pass runs
     Event m_stop{false, true};
     Event m_done{true, true};
     CriticalSection m_lock; // guards m_found

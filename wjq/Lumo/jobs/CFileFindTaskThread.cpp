@@ -8,6 +8,7 @@
 #include "Lumo/jobs/OpenJobFile.h"
 #include "platform/FileOps.h"
 #include "platform/FileProbe.h"
+#include "platform/ProbedFile.h"
 
 #include <QVector>
 
@@ -56,23 +57,25 @@ void CFileFindTask::CMyThread::Scan()
             // A file with an after-print action pending is not offered, nor marked: once its
             // action is done or dropped it may be listed by a later pass.
             if (!task.m_seen.contains(full) && !CImageSource::IsIgnored(full)) {
-                if (FileProbe::Current().CanOpenWithNoWriter(full)) {
+                // Only what was listed is remembered: a file still being written, or not yet
+                // readable, is looked at again by the next pass.
+                if (const std::unique_ptr<ProbedFile> file = FileProbe::Current().OpenWithNoWriter(full)) {
                     const ULONGLONG lastWrite = HotFolderScan::FileTimeFromMSecs(entry.lastWrite.toMSecsSinceEpoch());
-                    const JobFileContents job = OpenJobFile(full);
+                    const JobFileContents job = OpenJobFile(*file);
                     if (job.IsJob()) {
                         job.source->SetLastWrite(lastWrite);
                         CString name = job.source->jobName;
+                        task.m_seen.insert(full);
                         task.PushFoundJob(std::make_shared<CBatch>(job.source, &name), job.images);
                     } else {
-                        auto [source, image] = OpenBitmapFile(full);
+                        auto [source, image] = OpenBitmapFile(*file);
                         if (source && image) {
                             source->SetLastWrite(lastWrite);
+                            task.m_seen.insert(full);
                             task.PushFoundBitmap(image);
                         }
                     }
                 }
-                // Looked at once per scan, readable or not.
-                task.m_seen.insert(full);
             }
         }
         if (task.m_stop.IsSignalled())

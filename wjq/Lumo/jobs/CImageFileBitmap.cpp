@@ -5,12 +5,30 @@
 #include "Lumo/jobs/CImageSource.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFileInfo.h"
+#include "platform/ProbedFile.h"
 
 namespace
 {
 int ResolutionOrDefault(int dpi)
 {
     return dpi > 0 ? dpi : CImageFileBitmap::DefaultResolution;
+}
+
+// The source and image file of a picture, from the header read into info.
+std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CImageFileBitmap>> BitmapFileOf(const CString& path,
+                                                                                        const BitmapFileInfo& info)
+{
+    int width = 0;
+    int height = 0;
+    int dpiX = 0;
+    int dpiY = 0;
+    info.Width(&width);
+    info.Height(&height);
+    info.ResolutionX(&dpiX);
+    info.ResolutionY(&dpiY);
+    auto source = std::make_shared<CImageSource>(path);
+    auto file = std::make_shared<CImageFileBitmap>(source, GetPathFileName(path), width, height, dpiX, dpiY);
+    return {source, file};
 }
 } // namespace
 
@@ -48,15 +66,13 @@ std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CImageFileBitmap>> Open
     BitmapFileInfo info;
     if (info.Open(path) != S_OK)
         return {};
-    int width = 0;
-    int height = 0;
-    int dpiX = 0;
-    int dpiY = 0;
-    info.Width(&width);
-    info.Height(&height);
-    info.ResolutionX(&dpiX);
-    info.ResolutionY(&dpiY);
-    auto source = std::make_shared<CImageSource>(path);
-    auto file = std::make_shared<CImageFileBitmap>(source, GetPathFileName(path), width, height, dpiX, dpiY);
-    return {source, file};
+    return BitmapFileOf(path, info);
+}
+
+std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CImageFileBitmap>> OpenBitmapFile(ProbedFile& file)
+{
+    BitmapFileInfo info;
+    if (!file.seek(0) || info.OpenDevice(file, GetPathExtension(file.Path()).mid(1)) != S_OK)
+        return {};
+    return BitmapFileOf(file.Path(), info);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+class ProbedFile;
+
 class CImageFileBitmap : public CImageFile
 {
 public:
@@ -43,3 +45,5 @@ private:
 // Opens path as a bitmap file: its source and its image file, both empty when the file is not a
 // bitmap we can read.
 std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CImageFileBitmap>> OpenBitmapFile(const CString& path);
+// The same for a file the scanners hold open already: its header is read through that descriptor.
+std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CImageFileBitmap>> OpenBitmapFile(ProbedFile& file);

@@ -39,7 +39,9 @@ CString CImageFileScriptSpool2::PageFileBase(const CString& headerPath, const CS
     // Everything before the header file's name, its separator (or drive colon) included, so the page
     // files sit beside it whichever separator the path uses.
     const CString folder = headerPath.left(headerPath.size() - GetPathFileName(headerPath).size());
-    return folder + prefix + QString::number(static_cast<long long>(index) + 1);
+    // A prefix written on Windows may name its folder below the header's with '\\'.
+    return folder + QString(prefix).replace(QLatin1Char('\\'), QLatin1Char('/')) +
+           QString::number(static_cast<long long>(index) + 1);
 }
 
 std::unique_ptr<Bitmap> CImageFileScriptSpool2::LoadPreviewBitmap()

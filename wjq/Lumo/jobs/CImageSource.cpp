@@ -43,6 +43,17 @@ int Sign(int value)
 {
     return (value > 0) - (value < 0);
 }
+
+// Makes folder and the parents it lacks; false when one cannot be made.
+bool MakeFolders(const CString& folder)
+{
+    if (folder.isEmpty() || FileOps::Exists(folder))
+        return true;
+    const CString parent = GetPathFolder(folder);
+    if (parent != folder && !MakeFolders(parent))
+        return false;
+    return FileOps::CreateDirectory(folder);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -89,7 +100,7 @@ bool CImageSource::IsIgnored(const CString& path)
 // Life
 
 CImageSource::CImageSource(const CString& path)
-    : m_path(path), m_fileName(GetPathFileName(path).toUpper())
+    : m_path(path), m_fileName(GetPathFileName(path).toUpper()), m_nameKey(m_fileName.toCaseFolded())
 {
 }
 
@@ -177,7 +188,13 @@ bool CImageSource::RunAction()
         // The job file goes first: when it cannot move, its page files stay beside it.
         const CString into = AddBackslash(dir);
         if (FileOps::Rename(m_path, into + name))
-            ForEachSpoolPageFile([&](const CString& page) { FileOps::Rename(folder + page, into + page); });
+            ForEachSpoolPageFile([&](const CString& page) {
+                // Page files in a folder of their own keep that layout beside the moved job.
+                const CString target = into + page;
+                const CString targetFolder = GetPathFolder(target);
+                MakeFolders(targetFolder);
+                FileOps::Rename(folder + page, target);
+            });
         return true;
     }
     default:
@@ -189,19 +206,40 @@ void CImageSource::ForEachSpoolPageFile(const std::function<void(const CString& 
 {
     if (m_spoolPageBase.isEmpty() || !IsSafeSpoolPageBase(m_spoolPageBase))
         return;
+    // A prefix may put the page files in a folder below the job's: "pages/p" names pages/p1.spl.
+    const CString base = QString(m_spoolPageBase).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int split = base.lastIndexOf(QLatin1Char('/')) + 1;
+    const CString below = base.left(split);
+    const CString namePrefix = base.mid(split);
     const CString folder = GetPathFolder(m_path);
+    const CString listed = below.isEmpty() ? (folder.isEmpty() ? QStringLiteral(".") : folder)
+                                           : AddBackslash(folder) + below;
     QVector<FileOps::Entry> entries;
-    if (!FileOps::List(folder.isEmpty() ? QStringLiteral(".") : folder, QStringLiteral("*.*"), entries))
+    if (!FileOps::List(listed, QStringLiteral("*.*"), entries))
         return;
     for (const FileOps::Entry& entry : entries)
-        if (!entry.isDirectory && IsSpoolPageFileName(entry.name, m_spoolPageBase))
-            act(entry.name);
+        if (!entry.isDirectory && IsSpoolPageFileName(entry.name, namePrefix))
+            act(below + entry.name);
 }
 
 bool CImageSource::IsSafeSpoolPageBase(const CString& base)
 {
-    return !base.contains(QLatin1Char('/')) && !base.contains(QLatin1Char('\\')) && !base.contains(QLatin1Char(':')) &&
-           !base.contains(QStringLiteral(".."));
+    // Relative to the job's folder and never above it: no leading separator, no drive (nor any
+    // other ':'), no ".." part. Folders below it are the job's own layout.
+    const auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    if (base.isEmpty())
+        return true;
+    if (separator(base.front()) || base.contains(QLatin1Char(':')))
+        return false;
+    int start = 0;
+    for (int i = 0; i <= base.size(); ++i) {
+        if (i < base.size() && !separator(base[i]))
+            continue;
+        if (QStringView(base).mid(start, i - start) == QLatin1String(".."))
+            return false;
+        start = i + 1;
+    }
+    return true;
 }
 
 bool CImageSource::IsSpoolPageFileName(const CString& name, const CString& base)
@@ -255,16 +293,16 @@ bool CImageSource::MakeTempCopy(const CopyProgress& progress)
 HRESULT CImageSource::OpenStorage(std::shared_ptr<Storage>& storage)
 {
     std::lock_guard<std::mutex> lock(m_storageLock);
-    if (m_storage) {
-        storage = m_storage;
+    if (std::shared_ptr<Storage> open = m_storage.lock()) {
+        storage = std::move(open);
         return S_FALSE;
     }
     std::shared_ptr<CompoundFile> file;
     const HRESULT hr = CompoundFile::Open(GetReadPath(), file);
     if (FAILED(hr))
         return hr;
-    m_storage = file->Root();
-    storage = m_storage;
+    storage = file->Root();
+    m_storage = storage;
     return S_OK;
 }
 
@@ -313,7 +351,8 @@ int CImageSource::CompareByNumber(const CString& a, const CString& b)
 
 int CImageSource::CompareSources(const CImageSource& a, const CImageSource& b, int mode, bool numeric, bool reverse)
 {
-    const auto byName = [&] { return Sign(a.m_fileName.compare(b.m_fileName, Qt::CaseInsensitive)); };
+    // The same order as comparing the names ignoring case.
+    const auto byName = [&] { return Sign(a.m_nameKey.compare(b.m_nameKey)); };
     int result = 0;
     switch (mode) {
     case SortByName:

@@ -104,8 +104,10 @@ public:
     // cancels it.
     bool MakeTempCopy(const CopyProgress& progress = {});
 
-    // The job file's root storage, opened once from the read path and kept: S_FALSE when it was
-    // open already, S_OK when it was opened now, else the failure of the open.
+    // The job file's root storage, opened from the read path: S_FALSE when it was open already
+    // (one caller still holds it), S_OK when it was opened now, else the failure of the open. The
+    // source does not keep it: when the last preview, render or page data that holds it is
+    // closed, the file is closed too, so a queue of job files holds no open files.
     HRESULT OpenStorage(std::shared_ptr<Storage>& storage);
 
     // The last-write time as a FILETIME (100-ns ticks since 1601), set by the scanners.
@@ -113,8 +115,9 @@ public:
     void SetLastWrite(ULONGLONG fileTime) { m_lastWrite = fileTime; }
 
     // For a flat spool job: the name prefix of its page files, which its delete and move actions
-    // take along. A prefix that could reach outside the job's folder (a separator, ':' or "..")
-    // is refused: false, and the source keeps no prefix.
+    // take along. The prefix may name folders below the job's ("pages/p"); one that could reach
+    // outside the job's folder (a leading separator, a ':' or a ".." part) is refused: false, and
+    // the source keeps no prefix.
     bool SetSpoolPageBase(const CString& base);
     const CString& GetSpoolPageBase() const { return m_spoolPageBase; }
     static bool IsSafeSpoolPageBase(const CString& base);
@@ -161,6 +164,7 @@ private:
 
     CString m_path;
     CString m_fileName;
+    CString m_nameKey; // the file name folded once, so sorting compares it as it stands
     CString m_tempPath;
     bool m_hasTempCopy = false;
     ULONGLONG m_lastWrite = 0;
@@ -168,7 +172,7 @@ private:
     std::unique_ptr<ColorSpaceTable> m_colorSpaces;
     std::atomic<bool> m_printed{false};
     std::mutex m_storageLock; // the storage is opened by whichever thread reads the job first
-    std::shared_ptr<Storage> m_storage;
+    std::weak_ptr<Storage> m_storage; // shared while anyone uses it
     Action m_action = ActionNone;
     bool m_holdsPath = false; // this source holds one count of m_path in FILE_IGNORE
     CString m_prefix;

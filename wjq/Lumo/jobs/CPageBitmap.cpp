@@ -177,3 +177,8 @@ bool CPageBitmap::Render(RenderDevice& device, const QRect& area, const ImageSiz
         return false;
     }
 }
+
+std::shared_ptr<CPageBitmap> GetPageBitmap(const std::shared_ptr<CPage>& page)
+{
+    return std::dynamic_pointer_cast<CPageBitmap>(page);
+}

@@ -64,3 +64,6 @@ private:
     CPacks::CPack m_pack;
     CropScale m_cropScale;
 };
+
+// The page as a bitmap page; empty when it is a job-file page (or no page).
+std::shared_ptr<CPageBitmap> GetPageBitmap(const std::shared_ptr<CPage>& page);

@@ -11,10 +11,13 @@
 #include "Lumo/jobs/OpenJobFile.h"
 #include "platform/FileOps.h"
 #include "platform/FileProbe.h"
+#include "platform/ProbedFile.h"
 
 #include <QVector>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -202,8 +205,9 @@ void HotFolderScan::ScanHotFolder(const HotFolder& folder, const CString& path, 
     // '@' job files, each a batch of its own at once.
     if (!Stopped()) {
         for (const FileOps::Entry& entry : entries) {
-            if (!IsSkipped(folder, entry) && FileOps::MatchesPattern(entry.name, kJobBatches) &&
-                !state.Find(entry.name)) {
+            // Only a name that starts with '@' can match: most names are not matched at all.
+            if (entry.name.startsWith(QLatin1Char('@')) && !IsSkipped(folder, entry) &&
+                FileOps::MatchesPattern(entry.name, kJobBatches) && !state.Find(entry.name)) {
                 const ULONGLONG lastWrite = LastWriteOf(entry);
                 const SourcePages pages = HandleFile(folder, path, entry.name, lastWrite, pack);
                 if (!pages.IsEmpty()) {
@@ -280,10 +284,12 @@ SourcePages HotFolderScan::HandleFile(const HotFolder& folder, const CString& pa
 {
     SourcePages result;
     const CString full = path + name;
-    if (!FileProbe::Current().CanOpenWithNoWriter(full))
+    // One open serves the probe, the job-file check and the picture's header.
+    const std::unique_ptr<ProbedFile> file = FileProbe::Current().OpenWithNoWriter(full);
+    if (!file)
         return result; // its writer still has it
 
-    const JobFileContents job = OpenJobFile(full);
+    const JobFileContents job = OpenJobFile(*file);
     if (job.IsJob()) {
         const Corrections& c = folder.corrections;
         for (const std::shared_ptr<CImageFileScript>& image : job.images) {
@@ -293,7 +299,7 @@ SourcePages HotFolderScan::HandleFile(const HotFolder& folder, const CString& pa
         }
         result.source = job.source;
     } else {
-        auto [source, image] = OpenBitmapFile(full);
+        auto [source, image] = OpenBitmapFile(*file);
         if (!source || !image)
             return result;
         auto page = std::make_shared<CPageBitmap>(image, CString());
@@ -350,14 +356,23 @@ int HotFolderScan::BitmapCopies(const HotFolder& folder, const CString& name)
 
 void HotFolderScan::SortPages(QList<std::shared_ptr<CPage>>& pages, int mode, bool numeric, bool reverse)
 {
-    const auto compare = [&](const std::shared_ptr<CPage>& a, const std::shared_ptr<CPage>& b) {
-        const std::shared_ptr<CImageSource> sa = a->GetSource();
-        const std::shared_ptr<CImageSource> sb = b->GetSource();
+    // Each page's source is looked up once, not twice per comparison.
+    std::vector<std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CPage>>> keyed;
+    keyed.reserve(size_t(pages.size()));
+    for (std::shared_ptr<CPage>& page : pages) {
+        std::shared_ptr<CImageSource> source = page->GetSource();
+        keyed.emplace_back(std::move(source), std::move(page));
+    }
+    const auto compare = [&](const auto& a, const auto& b) {
+        const CImageSource* sa = a.first.get();
+        const CImageSource* sb = b.first.get();
         if (!sa || !sb || sa == sb)
             return false;
         return CImageSource::CompareSources(*sa, *sb, mode, numeric, reverse) < 0;
     };
-    std::stable_sort(pages.begin(), pages.end(), compare);
+    std::stable_sort(keyed.begin(), keyed.end(), compare);
+    for (int i = 0; i < pages.size(); ++i)
+        pages[i] = std::move(keyed[size_t(i)].second);
 }
 
 SourcePages HotFolderScan::CollectPages(HotFolderState& state, int mode, bool numeric, bool reverse)

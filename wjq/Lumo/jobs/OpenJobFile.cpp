@@ -3,6 +3,7 @@
 #include "Lumo/jobs/ReadPrintJob.h"
 #include "Lumo/jobs/ReadSpoolFile.h"
 #include "Lumo/jobs/ReadSpoolJob.h"
+#include "platform/ProbedFile.h"
 
 #include <array>
 #include <atomic>
@@ -34,15 +35,12 @@ void EnsureBuiltInReaders()
     std::call_once(once, InstallBuiltInReaders);
 }
 
-} // namespace
+// The first bytes of every compound file, and of every job file that is not one.
+const char kCompoundSignature[8] = {'\xD0', '\xCF', '\x11', '\xE0', '\xA1', '\xB1', '\x1A', '\xE1'};
+const char kJobMagic[5] = {'@', 'b', 'q', 'x', '@'};
 
-JobFileReader SetJobFileReader(JobFileKind kind, JobFileReader reader)
-{
-    EnsureBuiltInReaders();
-    return g_readers[static_cast<size_t>(kind)].exchange(reader);
-}
-
-JobFileContents OpenJobFile(const CString& path)
+// Tries the kinds marked, in JobFileKind order.
+JobFileContents OpenKinds(const CString& path, const std::array<bool, kJobFileKindCount>& kinds)
 {
     EnsureBuiltInReaders();
     if (path.isEmpty())
@@ -50,7 +48,7 @@ JobFileContents OpenJobFile(const CString& path)
     for (size_t kind = 0; kind < g_readers.size(); ++kind)
     {
         const JobFileReader reader = g_readers[kind].load();
-        if (!reader)
+        if (!reader || !kinds[kind])
             continue;
         JobFileContents contents;
         try
@@ -66,4 +64,27 @@ JobFileContents OpenJobFile(const CString& path)
             return contents;
     }
     return {};
+}
+
+} // namespace
+
+JobFileReader SetJobFileReader(JobFileKind kind, JobFileReader reader)
+{
+    EnsureBuiltInReaders();
+    return g_readers[static_cast<size_t>(kind)].exchange(reader);
+}
+
+JobFileContents OpenJobFile(const CString& path)
+{
+    return OpenKinds(path, {true, true, true});
+}
+
+JobFileContents OpenJobFile(const ProbedFile& file)
+{
+    const QByteArray& head = file.Head();
+    const bool compound = head.startsWith(QByteArray::fromRawData(kCompoundSignature, sizeof kCompoundSignature));
+    const bool flat = head.startsWith(QByteArray::fromRawData(kJobMagic, sizeof kJobMagic));
+    if (!compound && !flat)
+        return {};
+    return OpenKinds(file.Path(), {compound, flat, compound});
 }

@@ -5,6 +5,8 @@
 #include "Lumo/jobs/JobFileContents.h"
 #include "platform/WinTypes.h"
 
+class ProbedFile;
+
 // A reader of one job-file kind: the contents, or the empty result when the file is not of its
 // kind or cannot be read. It should not raise; OpenJobFile treats anything raised as "not a job".
 using JobFileReader = JobFileContents (*)(const CString& path);
@@ -27,3 +29,8 @@ JobFileReader SetJobFileReader(JobFileKind kind, JobFileReader reader);
 // order and returns the first result that has a source and an image. The empty result means
 // "not a job file": the caller then tries the file as a bitmap.
 JobFileContents OpenJobFile(const CString& path);
+
+// The same for a file the scanners hold open: its first bytes tell which kinds can be in it (a
+// compound file for the print and compound spool jobs, the job opening for flat spool files), so
+// a file that is neither costs no open of its own and the readers of other kinds are not asked.
+JobFileContents OpenJobFile(const ProbedFile& file);

@@ -63,8 +63,8 @@ JobFileContents ReadSpoolFile(const CString& path)
         if (!header.IsValid())
             return {};
         source->SetJobHeader(header);
-        // The prefix names files beside the header file; one that could name a file anywhere
-        // else makes the job unusable.
+        // The prefix names files beside the header file or in folders below it; one that could
+        // name a file anywhere else makes the job unusable.
         if (!source->SetSpoolPageBase(prefix))
             return {};
 
