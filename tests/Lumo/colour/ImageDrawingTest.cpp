@@ -149,7 +149,7 @@ TEST(IndexLineDrawingTest, PlacesShrinksAndCentresTheLine)
     const ImageFrame picture(3, 1.5, 2, 3, 4);
     RenderParams params(PixelRect{0, 0, 360, 504});
     params.mapping.SetFromFrames(paper, ImageFrame(0, 180, 252, 360, 504));
-    const auto draw = [&](const IndexLineDefaults& look, int alignment, const QString& text) {
+    const auto draw = [&](const IndexLineSettings& look, int alignment, const QString& text) {
         auto dc = DeviceContext::CreateImage(360, 504, 72, 72);
         DrawIndexLine(*dc, params, paper, picture, look, alignment, text);
         QRect box;
@@ -163,27 +163,27 @@ TEST(IndexLineDrawingTest, PlacesShrinksAndCentresTheLine)
 
     // Below the picture, starting at its left edge; with a gap of 0 the baseline is the text
     // height below the picture (nothing above the picture's bottom edge at y 288).
-    const QRect below = draw(IndexLineDefaults{12, 0, 2, 0, {}}, 1, shortText);
+    const QRect below = draw(IndexLineSettings{12, 0, 2, 0, {}}, 1, shortText);
     ASSERT_FALSE(below.isEmpty());
     EXPECT_GE(below.top(), 288);
     EXPECT_LE(below.bottom(), 288 + 12 + 4);
     EXPECT_LE(below.left(), 3);
 
     // Position 1 with more room on the right: right of the picture, turned to read upwards.
-    const QRect right = draw(IndexLineDefaults{12, 50, 1, 0, {}}, 1, shortText);
+    const QRect right = draw(IndexLineSettings{12, 50, 1, 0, {}}, 1, shortText);
     ASSERT_FALSE(right.isEmpty());
     EXPECT_GE(right.left(), 216 + 6);
     EXPECT_GT(right.height(), right.width());
 
     // Wider than the picture, narrower than the page: centred on the page width.
     const QString wide = QStringLiteral("A LONGER LINE OF INDEX TEXT THAN THREE INCHES");
-    const QRect centred = draw(IndexLineDefaults{12, 50, 2, 0, {}}, 1, wide);
+    const QRect centred = draw(IndexLineSettings{12, 50, 2, 0, {}}, 1, wide);
     ASSERT_FALSE(centred.isEmpty());
     EXPECT_GT(centred.width(), 216);
     EXPECT_NEAR(centred.center().x(), 180, 4);
 
     // Wider than the page: shrunk to the page width.
-    const QRect shrunk = draw(IndexLineDefaults{40, 50, 2, 0, {}}, 1, wide);
+    const QRect shrunk = draw(IndexLineSettings{40, 50, 2, 0, {}}, 1, wide);
     ASSERT_FALSE(shrunk.isEmpty());
     EXPECT_LE(shrunk.width(), 362);
     EXPECT_LT(shrunk.height(), 40);

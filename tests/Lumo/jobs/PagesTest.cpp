@@ -10,6 +10,7 @@
 #include "Lumo/jobs/CPageScript.h"
 #include "Lumo/jobs/OpenJobFile.h"
 #include "Lumo/jobs/PageDrawing.h"
+#include "Lumo/print/PrintConfig.h"
 #include "Ostra/Archive.h"
 #include "imaging/ImageSize.h"
 #include "imaging/JobImagesWriter.h"
@@ -332,12 +333,25 @@ TEST(CPageBitmapTest, DrawsTheFileIntoItsPack)
     CPacks::CPack pack(QStringLiteral("half"), QStringLiteral("Half"));
     pack.AddLens(Lens{0, 0, 2, 3});
     page.SetPack(pack);
-    // A 4 x 6 inch area at 10 dots per inch: the 2 x 3 inch lens is the area's top-left quarter.
-    auto dc = DeviceContext::CreateImage(40, 60, 10, 10);
-    PrinterDevice device(dc.get(), std::make_shared<const CColorManagement::Settings>());
-    ASSERT_TRUE(page.Render(device, QRect(0, 0, 40, 60), ImageSize(3, 4, 6, 0))) << page.GetErrorText().toStdString();
-    EXPECT_EQ(dc->Image()->pixel(10, 15), qRgb(0, 0, 255));
-    EXPECT_EQ(dc->Image()->pixel(30, 45), qRgb(255, 255, 255));
+    // A 4 x 6 inch area at 10 dots per inch: the 2 x 3 inch pack is centred in it (the bitmap
+    // alignment's default), covering x 10 to 30 and y 15 to 45.
+    // The index line (the path, date and time) is drawn beside the picture only when switched on.
+    const bool indexLine = PrintingPrintConfig().IndexLineOnBitmap;
+    for (const bool on : {false, true}) {
+        PrintingPrintConfig().IndexLineOnBitmap = on;
+        auto dc = DeviceContext::CreateImage(40, 60, 10, 10);
+        PrinterDevice device(dc.get(), std::make_shared<const CColorManagement::Settings>());
+        ASSERT_TRUE(page.Render(device, QRect(0, 0, 40, 60), ImageSize(3, 4, 6, 0))) << page.GetErrorText().toStdString();
+        EXPECT_EQ(dc->Image()->pixel(10, 15), qRgb(0, 0, 255));
+        EXPECT_EQ(dc->Image()->pixel(29, 44), qRgb(0, 0, 255));
+        EXPECT_EQ(dc->Image()->pixel(9, 14), qRgb(255, 255, 255));
+        int inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 40; ++x)
+                inked += !QRect(10, 15, 20, 30).contains(x, y) && dc->Image()->pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(inked > 0, on);
+    }
+    PrintingPrintConfig().IndexLineOnBitmap = indexLine;
 }
 
 TEST(CPageBitmapTest, DecodesOnlyThePixelsTheDeviceDraws)

@@ -51,11 +51,13 @@ int ChooseIndexLinePlacement(const IndexLineCandidate& a, const IndexLineCandida
 void DrawIndexLine(DeviceContext& dc, const RenderParams& params, const ImageFrame& paper, const ImageFrame& picture,
                    int kind, int alignment, const CString& text)
 {
-    DrawIndexLine(dc, params, paper, picture, IndexLineSettingsFor(kind), alignment, text);
+    // A copy: the dialog edits the records on the user-interface thread.
+    const IndexLineSettings settings = kind == 1 ? ScriptIndexLine() : BitmapIndexLine();
+    DrawIndexLine(dc, params, paper, picture, settings, alignment, text);
 }
 
 void DrawIndexLine(DeviceContext& dc, const RenderParams& params, const ImageFrame& paper, const ImageFrame& picture,
-                   const IndexLineDefaults& settings, int alignment, const CString& text)
+                   const IndexLineSettings& settings, int alignment, const CString& text)
 {
     // A frame already in device pixels (a picture fitted to the page area) is not mapped again.
     const auto toDevice = [&params](const ImageFrame& f) {

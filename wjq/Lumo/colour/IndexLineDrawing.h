@@ -3,7 +3,7 @@
 // left of it wherever there is room, shrunk when it does not fit. Drawn straight into the
 // context, without colour management.
 
-#include "Lumo/colour/IndexLineDefaults.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "platform/WinTypes.h"
 #include "imaging/ImageFrame.h"
 
@@ -24,9 +24,10 @@ int ChooseIndexLinePlacement(const IndexLineCandidate& a, const IndexLineCandida
 
 // Draws text beside picture (both frames as the page drawing built them: paper in inches from the
 // top-left corner, picture in inches or pixels) through the parameters' mapping. kind 0 bitmap
-// page, 1 job-file page; alignment is the picture's alignment code.
+// page, 1 job-file page, whose index-line settings give the look; alignment is the picture's
+// alignment code.
 void DrawIndexLine(DeviceContext& dc, const RenderParams& params, const ImageFrame& paper, const ImageFrame& picture,
                    int kind, int alignment, const CString& text);
 // The same with the look given (height, gap, position, alignment) instead of the kind's.
 void DrawIndexLine(DeviceContext& dc, const RenderParams& params, const ImageFrame& paper, const ImageFrame& picture,
-                   const IndexLineDefaults& settings, int alignment, const CString& text);
+                   const IndexLineSettings& settings, int alignment, const CString& text);

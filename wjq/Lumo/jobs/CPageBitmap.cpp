@@ -7,9 +7,9 @@
 #include "Lumo/jobs/PageDrawing.h"
 #include "Lumo/colour/ImageDrawing.h"
 #include "Lumo/colour/ImageSourceSpace.h"
-#include "Lumo/colour/IndexLineDefaults.h"
 #include "Lumo/foundation/CaughtException.h"
 #include "Lumo/foundation/ErrorTexts.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "Lumo/print/PrintConfig.h"
 #include "platform/SingleLock.h"
 #include "imaging/Bitmap.h"
@@ -137,7 +137,7 @@ bool CPageBitmap::Render(RenderDevice& device, const QRect& area, const ImageSiz
         if (alignment == 0)
             alignment = 1;
         const CString indexText =
-            indexLine ? ExpandIndexLine(IndexLineSettingsFor(0).Text, GetDisplayName(true)) : CString();
+            indexLine ? ExpandIndexLine(BitmapIndexLine().Text, GetDisplayName(true)) : CString();
 
         const std::shared_ptr<CImageFileBitmap> file = Bitmap();
         const double dpiX = size.width > 0 ? static_cast<int>(area.width() / size.width) : 0;

@@ -4,12 +4,13 @@
 #include "Lumo/jobs/CImageFileScriptSpool.h"
 #include "Lumo/jobs/PageDrawing.h"
 #include "Lumo/jobs/CImageSource.h"
-#include "Lumo/jobs/PageTableComposition.h"
 #include "Lumo/colour/ImageDrawing.h"
 #include "Lumo/colour/ImageSourceSpace.h"
-#include "Lumo/colour/IndexLineDefaults.h"
+#include "Lumo/colour/ApplyLutTable.h"
+#include "Lumo/colour/ComposeLuts.h"
 #include "Lumo/foundation/CaughtException.h"
 #include "Lumo/foundation/ErrorTexts.h"
+#include "Lumo/print/IndexLineSettings.h"
 #include "Lumo/print/PrintConfig.h"
 #include "Ostra/ComError.h"
 #include "Ostra/Guid.h"
@@ -25,7 +26,6 @@ namespace {
 const Guid kIidItem(0x305D0C51, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
 const Guid kIidImageAccess(0x305D0C97, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
 const Guid kIidImageAccessEntry(0x305D0C9B, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
-const Guid kIidLutTarget(0x916CFD00, 0x2A0A, 0x11D3, {0xBD, 0x11, 0x00, 0x60, 0x8C, 0x84, 0xC0, 0x60});
 
 } // namespace
 
@@ -178,7 +178,7 @@ void CPageScript::DrawingChoices(int& alignment, CString& indexText) const
         indexLine = PrintingPrintConfig().IndexLineOnScript;
     }
     alignment = ScriptAlignment(alignScript, image ? image->alignment : 0);
-    indexText = indexLine && image ? ExpandIndexLine(IndexLineSettingsFor(1).Text, image->indexText) : CString();
+    indexText = indexLine && image ? ExpandIndexLine(ScriptIndexLine().Text, image->indexText) : CString();
 }
 
 bool CPageScript::FailWith(HRESULT hr)
@@ -213,7 +213,8 @@ bool CPageScript::RenderItem(RenderDevice& device, const QRect& area, const Imag
         }
         Variant curves;
         GetCorrections().GetCurves(&curves);
-        const Variant table = ComposePageTables(image->lookUpTable, curves);
+        Variant table = image->lookUpTable;
+        ComposeLuts(table, curves);
         if (!table.IsEmpty()) {
             // The renderer's access pass lists the pictures the item draws, each of which takes
             // the table.
@@ -229,8 +230,7 @@ bool CPageScript::RenderItem(RenderDevice& device, const QRect& area, const Imag
                 std::shared_ptr<Image> picture;
                 if (entry)
                     ComError::Check(entry->GetPicture(picture), kIidImageAccessEntry);
-                if (picture)
-                    ComError::Check(picture->ApplyLutTable(table), kIidLutTarget);
+                ApplyLutTable(table, picture.get());
             }
         }
         ImageSourceSpace space(GetSource());
