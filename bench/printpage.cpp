@@ -18,6 +18,7 @@
 #include "Lumo/jobs/CImageSource.h"
 #include "Lumo/jobs/CPageBitmap.h"
 #include "Lumo/print/PrintConfig.h"
+#include "BenchMeasures.h"
 #include "BenchPictures.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFormat.h"
@@ -42,17 +43,6 @@ namespace {
 
 constexpr int kDpi = 300;
 
-Variant GammaTable()
-{
-    LutTable table;
-    table.entries = 256;
-    table.channels = 3;
-    for (int c = 0; c < 3; ++c)
-        for (int e = 0; e < 256; ++e)
-            table.bytes.append(static_cast<char>(std::lround(255 * std::pow(e / 255.0, 1 / 1.1))));
-    return LutTableVariant::FromTable(table);
-}
-
 // A wide-gamut printer-like profile (primaries of a wide RGB space, gamma 1.8).
 bool WriteOutputProfile(const QString& path)
 {
@@ -67,42 +57,6 @@ bool WriteOutputProfile(const QString& path)
         return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double PeakSelfMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-double RunTools(const QList<QStringList>& commands)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (const QStringList& command : commands) {
-        QProcess process;
-        process.start(command.first(), command.mid(1));
-        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(command.join(' ')),
-                         process.readAllStandardError().constData());
-            return -1;
-        }
-    }
-    return timer.nsecsElapsed() / 1e9;
 }
 
 class BenchSnapshot : public PrintSnapshot
@@ -239,12 +193,9 @@ int main(int argc, char** argv)
              {"vips", "icc_transform", a, b, profile, "--input-profile", "srgb"},
              {"vips", "gamma", b, c, "--exponent", "1.1"},
              {"vips", "sharpen", c, dir.filePath("vips.jpg[Q=90]")}});
-        if (vips > 0) {
-            rusage usage{};
-            getrusage(RUSAGE_CHILDREN, &usage);
-            std::printf("%-12s %8.3f s  peak %7.1f MB  ours/theirs %.2f\n", "libvips", vips, usage.ru_maxrss / 1024.0,
-                        ours / vips);
-        }
+        if (vips > 0)
+            std::printf("%-12s %8.3f s  peak %7.1f MB  ours/theirs %.2f\n", "libvips", vips,
+                        PeakMegabytes(RUSAGE_CHILDREN), ours / vips);
     } else {
         std::printf("libvips not installed: no comparison\n");
     }
