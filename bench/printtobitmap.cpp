@@ -6,8 +6,8 @@
 //
 //   bench_printtobitmap [picture.jpg]
 //
-// Colour-managed drawing (source space and output profile) is not part of the page's drawing
-// yet, so those two steps are left out on every side.
+// The page here is drawn by a plain fitting drawer, without colour management on any side;
+// bench_printpage times the page's own colour-managed drawing.
 
 #include "Lumo/engine/BitmapPageDrawer.h"
 #include "Lumo/engine/CPrintTask.h"
