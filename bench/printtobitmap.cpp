@@ -6,14 +6,15 @@
 //
 //   bench_printtobitmap [picture.jpg]
 //
-// Colour-managed drawing (source space and output profile) is not part of the page's drawing
-// yet, so those two steps are left out on every side.
+// The page here is drawn by a plain fitting drawer, without colour management on any side;
+// bench_printpage times the page's own colour-managed drawing.
 
 #include "Lumo/engine/BitmapPageDrawer.h"
 #include "Lumo/engine/CPrintTask.h"
 #include "Lumo/engine/CPrintToBitmap.h"
 #include "Lumo/engine/PrintSnapshot.h"
 #include "Lumo/jobs/CPage.h"
+#include "BenchMeasures.h"
 #include "BenchPictures.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFileInfo.h"
@@ -101,64 +102,6 @@ public:
 private:
     FitDrawer& m_drawer;
 };
-
-Variant GammaTable()
-{
-    LutTable table;
-    table.entries = 256;
-    table.channels = 3;
-    for (int c = 0; c < 3; ++c)
-        for (int e = 0; e < 256; ++e)
-            table.bytes.append(static_cast<char>(std::lround(255 * std::pow(e / 255.0, 1 / 1.1))));
-    return LutTableVariant::FromTable(table);
-}
-
-// Starts the peak of this process anew (Linux), so that making the input does not count.
-void ResetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-// The peak resident size since ResetPeak; getrusage keeps the peak of the whole life.
-double PeakSelfMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-        }
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-double PeakMegabytes(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-// Runs the commands one after the other; the total seconds, or a negative value on failure.
-double RunTools(const QList<QStringList>& commands)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (const QStringList& command : commands) {
-        QProcess process;
-        process.start(command.first(), command.mid(1));
-        if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(command.join(' ')),
-                         process.readAllStandardError().constData());
-            return -1;
-        }
-    }
-    return timer.nsecsElapsed() / 1e9;
-}
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "imaging/Bitmap.h"
 #include "imaging/LutTable.h"
 #include "imaging/LutTableVariant.h"
-#include "imaging/ParallelRows.h"
+#include "platform/ParallelRows.h"
 #include "support/PictureFixtures.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "imaging/PictureOps.h"
 
-#include "imaging/ParallelRows.h"
+#include "platform/ParallelRows.h"
 #include "imaging/Resampler.h"
 
 #include <algorithm>

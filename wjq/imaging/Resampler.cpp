@@ -1,6 +1,6 @@
 #include "imaging/Resampler.h"
 
-#include "imaging/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 #include <algorithm>
 #include <cmath>

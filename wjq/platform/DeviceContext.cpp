@@ -1,5 +1,6 @@
 #include "platform/DeviceContext.h"
 #include "platform/GdiConvert.h"
+#include "platform/IcmImageConverter.h"
 
 #include <QFile>
 #include <QFont>
@@ -9,7 +10,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -84,6 +88,9 @@ struct DeviceContext::Impl
     bool pageOpen = false;
     bool ended = false;
 
+    // Widget
+    QPointer<QWidget> widget;
+
     // Image contexts paint through a painter that lives for one operation, so the picture can be
     // read or handed over between operations.
     std::unique_ptr<QPainter> imagePainter;
@@ -104,6 +111,16 @@ struct DeviceContext::Impl
             if (image.isNull())
                 return nullptr;
             imagePainter = std::make_unique<QPainter>(&image);
+            p = imagePainter.get();
+        } else if (kind == Kind::Widget) {
+            // A widget takes painters only while it paints itself; outside that, nothing is drawn.
+            if (!widget)
+                return nullptr;
+            imagePainter = std::make_unique<QPainter>();
+            if (!imagePainter->begin(widget.data())) {
+                imagePainter.reset();
+                return nullptr;
+            }
             p = imagePainter.get();
         } else {
             if (!pageOpen)
@@ -129,7 +146,7 @@ struct DeviceContext::Impl
     {
         if (!p)
             return;
-        if (kind == Kind::Image) {
+        if (kind != Kind::PdfPage) {
             imagePainter->end();
             imagePainter.reset();
         } else {
@@ -175,6 +192,21 @@ std::unique_ptr<DeviceContext> DeviceContext::CreateImage(int width, int height,
     // Pixels per metre truncated, as a device-independent bitmap states them.
     impl->image.setDotsPerMeterX(static_cast<int>(dpiX / 0.0254));
     impl->image.setDotsPerMeterY(static_cast<int>(dpiY / 0.0254));
+    impl->page = {width, height, 0, 0, width, height};
+    return std::unique_ptr<DeviceContext>(new DeviceContext(std::move(impl)));
+}
+
+std::unique_ptr<DeviceContext> DeviceContext::CreateWidget(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->kind = Kind::Widget;
+    impl->widget = widget;
+    impl->dpiX = std::max(1, widget->logicalDpiX());
+    impl->dpiY = std::max(1, widget->logicalDpiY());
+    const int width = std::max(1, widget->width());
+    const int height = std::max(1, widget->height());
     impl->page = {width, height, 0, 0, width, height};
     return std::unique_ptr<DeviceContext>(new DeviceContext(std::move(impl)));
 }
@@ -484,12 +516,14 @@ bool DeviceContext::DrawImage(const QImage& picture, const QRect& dest, const QR
     const QImage* drawn = &picture;
     QRect from = src;
     QImage managed;
-    if (d->state.icm.mode == ICM_ON && d->transform) {
+    if (d->state.icm.mode == ICM_ON) {
         // Only the part drawn is transformed; the view shares the caller's pixels.
         const QImage part(picture.constBits() + static_cast<qsizetype>(src.y()) * picture.bytesPerLine() +
                               static_cast<qsizetype>(src.x()) * (picture.depth() / 8),
                           src.width(), src.height(), picture.bytesPerLine(), picture.format());
-        if (!d->transform(*this, part, managed) || managed.size() != src.size())
+        const bool converted = d->transform ? d->transform(*this, part, managed)
+                                            : ConvertManagedImage(d->state.icm, part, managed);
+        if (!converted || managed.size() != src.size())
             return false;
         drawn = &managed;
         from = managed.rect();
@@ -657,8 +691,10 @@ QSize DeviceContext::GetTextExtent(const QString& text) const
 
 TextMetrics DeviceContext::GetTextMetrics() const
 {
-    const QFontMetrics m(d->MakeFont());
-    return TextMetrics{m.ascent() + m.descent(), m.ascent(), m.descent(), m.averageCharWidth()};
+    const QFont font = d->MakeFont();
+    const QFontMetrics m(font);
+    const int height = m.ascent() + m.descent();
+    return TextMetrics{height, m.ascent(), m.descent(), m.averageCharWidth(), std::max(0, height - font.pixelSize())};
 }
 
 int DeviceContext::SetICMMode(int mode)

@@ -1,6 +1,6 @@
 #pragma once
 // A drawing surface in the shape of a GDI device context: an in-memory picture (pages written as
-// bitmap files, thumbnails, off-screen drawing) or one PDF document with a page per sheet (what the
+// bitmap files, thumbnails, off-screen drawing), a widget on the display, or one PDF document with a page per sheet (what the
 // print spooler receives). It keeps the state GDI keeps per context (pen, brush, font, colours,
 // clip, viewport origin, stretch mode and the colour-management state) with SaveDC/RestoreDC.
 //
@@ -20,6 +20,7 @@
 
 class QImage;
 class QIODevice;
+class QWidget;
 
 // --- GDI constants the callers pass ---
 // Raster operations.
@@ -99,6 +100,9 @@ struct TextMetrics
     int ascent = 0;
     int descent = 0;
     int averageCharWidth = 0;
+    // The part of height above the characters' own height (accents): height - internalLeading
+    // is the character height a negative font height asks for.
+    int internalLeading = 0;
 };
 
 // A sheet of a PDF context in device pixels at the context's resolution: its physical size and
@@ -142,6 +146,10 @@ public:
     // An in-memory 24-bit RGB picture of width x height at the given resolution, filled white.
     // Null when the size is not positive or the memory cannot be had.
     static std::unique_ptr<DeviceContext> CreateImage(int width, int height, int dpiX, int dpiY);
+    // The client area of a widget (the display), for drawing from its paint event as a paint
+    // context does: operations outside the widget's paint event draw nothing. Its size and
+    // resolution are the widget's when made. Null for no widget.
+    static std::unique_ptr<DeviceContext> CreateWidget(QWidget* widget);
     // A PDF document written to path (or to device, which must outlive the context) at dpi dots
     // per inch; the first sheet has the given geometry. Null when the file cannot be created.
     static std::unique_ptr<DeviceContext> CreatePdf(const QString& path, int dpi, const PageGeometry& page);
@@ -212,7 +220,8 @@ public:
     // --- drawing (logical coordinates; rectangles are left/top inclusive, right/bottom exclusive
     // as in GDI, expressed as QRect(x, y, width, height)) ---
     // Draws the src part of picture into dest, stretched when the sizes differ, through the clip.
-    // A managed context (ICM_ON with a transform set) transforms the picture first. False when the
+    // A managed context (ICM_ON) converts the picture first: through the transform set on it, else
+    // from its source space to its target profile (ConvertManagedImage). False when the
     // rectangles are empty, src is outside the picture, the raster operation is unknown, or the
     // transform fails.
     bool DrawImage(const QImage& picture, const QRect& dest, const QRect& src, DWORD rop = SRCCOPY);
@@ -242,6 +251,7 @@ public:
     // CS_ENABLE proofs through target's profile, CS_DISABLE and CS_DELETE_TRANSFORM stop it.
     bool ColorMatchToTarget(DeviceContext* target, int action);
     const IcmState& GetIcmState() const;
+    // Replaces the context's own conversion of managed pictures; an empty transform restores it.
     void SetIcmImageTransform(IcmImageTransform transform);
     // How many pictures went through the transform so far: a PDF whose pictures were managed for
     // the printer's profile tells the spooler not to manage them again.

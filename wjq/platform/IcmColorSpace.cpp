@@ -7,6 +7,7 @@
 
 #include <lcms2.h>
 
+#include <atomic>
 #include <string>
 
 namespace
@@ -64,6 +65,8 @@ cmsHPROFILE BuildCalibrated(const LogColorSpace& space, const QString& descripti
 IcmColorSpace::IcmColorSpace(void* profile, int intent, QString fileName)
     : m_profile(profile), m_intent(intent), m_fileName(std::move(fileName))
 {
+    static std::atomic<unsigned long long> next{1};
+    m_serial = next++;
 }
 
 IcmColorSpace::~IcmColorSpace()

@@ -42,6 +42,9 @@ public:
     const QString& FileName() const { return m_fileName; }
     // The LittleCMS profile (cmsHPROFILE), for the transforms of the colour-management layer.
     void* Profile() const { return m_profile; }
+    // A number no other space of this process has, so transforms made from this space can be
+    // kept after it is gone without being mistaken for another's.
+    unsigned long long Serial() const { return m_serial; }
 
 private:
     IcmColorSpace(void* profile, int intent, QString fileName);
@@ -49,6 +52,7 @@ private:
     void* m_profile;
     int m_intent;
     QString m_fileName;
+    unsigned long long m_serial;
 };
 
 // The bytes of a version-2 display profile of a calibrated space (its file name is not used):

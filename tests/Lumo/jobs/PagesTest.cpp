@@ -1,3 +1,5 @@
+#include "Lumo/colour/PrinterDevice.h"
+#include "Lumo/foundation/ErrorTexts.h"
 #include "Lumo/foundation/PathHelpers.h"
 #include "Lumo/jobs/BitmapSameSize.h"
 #include "Lumo/jobs/CImageFileBitmap.h"
@@ -8,6 +10,7 @@
 #include "Lumo/jobs/CPageScript.h"
 #include "Lumo/jobs/OpenJobFile.h"
 #include "Lumo/jobs/PageDrawing.h"
+#include "Lumo/print/PrintConfig.h"
 #include "Ostra/Archive.h"
 #include "imaging/ImageSize.h"
 #include "imaging/JobImagesWriter.h"
@@ -25,12 +28,19 @@
 namespace
 {
 
-// Render takes the device to draw into; these pages fail before they would touch it, and the
-// program has no device class of that name yet, so a reference to unused storage stands in.
+// A printer device over a small picture, colour management off: pages that fail do so before
+// they touch it.
+struct PictureDevice
+{
+    std::unique_ptr<DeviceContext> dc = DeviceContext::CreateImage(10, 10, 10, 10);
+    PrinterDevice device{dc.get(), std::make_shared<const CColorManagement::Settings>()};
+    operator RenderDevice&() { return device; }
+};
+
 RenderDevice& UnusedDevice()
 {
-    alignas(std::max_align_t) static unsigned char storage[256];
-    return *reinterpret_cast<RenderDevice*>(storage);
+    static PictureDevice device;
+    return device;
 }
 
 std::shared_ptr<CImageFileScriptPrint> PrintImage(const CString& jobName, const CString& imageName)
@@ -157,21 +167,25 @@ TEST(CPageScriptTest, HandsSpoolPagesTheirPrinterData)
     EXPECT_EQ(page.GetErrorText(), UnableToReadPrintJobText());
 }
 
-TEST(CPageScriptTest, FailsToDrawAReadablePrintImageWithItsReason)
+TEST(CPageScriptTest, DrawsAReadablePrintImage)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PrintJobFixture job;
     JobImagesWriter images;
-    const int item = images.AddImage(ImageSize(1, 4, 4), QImage());
+    QImage red(4, 4, QImage::Format_RGB888);
+    red.fill(qRgb(255, 0, 0));
+    const int item = images.AddImage(ImageSize(1, 4, 4), red);
     ASSERT_EQ(images.AddEntry("item1", item), S_OK);
     ASSERT_EQ(job.Write(dir.filePath("print.zqm"), images), S_OK);
     const JobFileContents contents = OpenJobFile(dir.filePath("print.zqm"));
     ASSERT_EQ(contents.images.size(), 1);
     CPageScript page(contents.images[0]);
-    EXPECT_FALSE(page.Render(UnusedDevice(), QRect(0, 0, 10, 10), ImageSize(3, 1, 1, 0)));
-    EXPECT_EQ(page.GetErrorText(), PageDrawingMissingText());
-    EXPECT_TRUE(page.GetErrorText().startsWith("Not implemented"));
+    // A picture measured in pixels fills the page area, whatever the alignment.
+    PictureDevice device;
+    ASSERT_TRUE(page.Render(device, QRect(0, 0, 10, 10), ImageSize(3, 1, 1, 0))) << page.GetErrorText().toStdString();
+    EXPECT_EQ(device.dc->Image()->pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(device.dc->Image()->pixel(0, 0), qRgb(255, 0, 0));
 }
 
 std::shared_ptr<CImageFileBitmap> BitmapFile(const CString& path, int width, int height, int dpi)
@@ -275,8 +289,11 @@ TEST(CPageBitmapTest, ClonesKeepPackCropAndIdentity)
     page.SetCropScale(CropScale(0.456, 0, 1));
     page.SetCorrections(5, 0, -3, 2, 1, 0);
     page.SetCopies(4);
+    // The file is not there: the page fails with the system's text for E_FAIL.
     EXPECT_FALSE(page.Render(UnusedDevice(), QRect(0, 0, 10, 10), ImageSize(3, 1, 1, 0)));
-    EXPECT_EQ(page.GetErrorText(), PageDrawingMissingText());
+    CString failed;
+    SetErrorTextFromCode(failed, static_cast<DWORD>(E_FAIL));
+    EXPECT_EQ(page.GetErrorText(), failed);
 
     std::unique_ptr<CPage> clone = page.Clone();
     auto* copy = dynamic_cast<CPageBitmap*>(clone.get());
@@ -301,3 +318,58 @@ TEST(CPageBitmapTest, GetPageBitmapTellsTheKinds)
 }
 
 } // namespace
+
+TEST(CPageBitmapTest, DrawsTheFileIntoItsPack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(40, 60, QImage::Format_RGB888);
+    picture.fill(qRgb(0, 0, 255));
+    const QString path = dir.filePath("blue (1).png");
+    ASSERT_TRUE(picture.save(path));
+    const auto opened = OpenBitmapFile(path);
+    ASSERT_TRUE(opened.second);
+    CPageBitmap page(opened.second, CString());
+    CPacks::CPack pack(QStringLiteral("half"), QStringLiteral("Half"));
+    pack.AddLens(Lens{0, 0, 2, 3});
+    page.SetPack(pack);
+    // A 4 x 6 inch area at 10 dots per inch: the 2 x 3 inch pack is centred in it (the bitmap
+    // alignment's default), covering x 10 to 30 and y 15 to 45.
+    // The index line (the path, date and time) is drawn beside the picture only when switched on.
+    const bool indexLine = PrintingPrintConfig().IndexLineOnBitmap;
+    for (const bool on : {false, true}) {
+        PrintingPrintConfig().IndexLineOnBitmap = on;
+        auto dc = DeviceContext::CreateImage(40, 60, 10, 10);
+        PrinterDevice device(dc.get(), std::make_shared<const CColorManagement::Settings>());
+        ASSERT_TRUE(page.Render(device, QRect(0, 0, 40, 60), ImageSize(3, 4, 6, 0))) << page.GetErrorText().toStdString();
+        EXPECT_EQ(dc->Image()->pixel(10, 15), qRgb(0, 0, 255));
+        EXPECT_EQ(dc->Image()->pixel(29, 44), qRgb(0, 0, 255));
+        EXPECT_EQ(dc->Image()->pixel(9, 14), qRgb(255, 255, 255));
+        int inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 40; ++x)
+                inked += !QRect(10, 15, 20, 30).contains(x, y) && dc->Image()->pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(inked > 0, on);
+    }
+    PrintingPrintConfig().IndexLineOnBitmap = indexLine;
+}
+
+TEST(CPageBitmapTest, DecodesOnlyThePixelsTheDeviceDraws)
+{
+    CPacks::CPack pack(QStringLiteral("p"), QStringLiteral("8x10"));
+    pack.AddLens(Lens{0, 0, 8, 10});
+    const struct
+    {
+        int width, height;
+        double scale;
+        QSize expected;
+    } cases[] = {
+        {6000, 4000, 1.0, QSize(3600, 2400)}, // landscape, in the lens turned to 10 x 8 inches, covered
+        {4000, 6000, 1.0, QSize(2400, 3600)},
+        {4000, 6000, 2.0, QSize()},          // cropped in: the whole picture is needed
+        {2000, 3000, 1.0, QSize()},          // smaller than the print already
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPageBitmap::NeededPictureSize(pack, c.width, c.height, 300, 300, c.scale), c.expected)
+            << c.width << "x" << c.height << " " << c.scale;
+}

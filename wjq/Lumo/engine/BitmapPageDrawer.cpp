@@ -1,22 +1,22 @@
 #include "Lumo/engine/BitmapPageDrawer.h"
 
+#include "Lumo/colour/PrinterDevice.h"
 #include "Lumo/jobs/CPage.h"
-#include "Lumo/jobs/PageDrawing.h"
 
 BitmapPageDrawer::~BitmapPageDrawer() = default;
 
 namespace {
 
-// Pages draw themselves through a render device of the colour management, which wraps the
-// context for the length of one drawing. Until that device exists a page cannot be drawn here,
-// and it fails with a text that says so rather than leaving a blank file behind.
+// The page draws itself through a printer device over the off-screen bitmap, which converts its
+// pictures into the destination's output profile; the device is gone before the bitmap is used.
 class PrinterDeviceDrawer final : public BitmapPageDrawer
 {
 public:
-    bool Draw(CPage& page, DeviceContext&, const QRect&, const ImageSize&, int, const ImageFrame&) override
+    bool Draw(CPage& page, DeviceContext& dc, const QRect& area, const ImageSize& size, int item,
+              const ImageFrame& frame) override
     {
-        page.SetErrorText(PageDrawingMissingText());
-        return false;
+        PrinterDevice device(&dc);
+        return item < 0 ? page.Render(device, area, size) : page.RenderItem(device, area, size, item, frame);
     }
 };
 

@@ -1,4 +1,6 @@
 #include "Lumo/jobs/CImageFile.h"
+#include "Lumo/colour/DisplayDevice.h"
+#include "Lumo/colour/ImageSourceSpace.h"
 
 #include "Lumo/foundation/PathHelpers.h"
 #include "Lumo/foundation/RectFitting.h"
@@ -221,17 +223,36 @@ void CImageFile::DrawThumbnail(DeviceContext& dc, const QRect& rect)
     QRect inner = rect.adjusted(inset, inset, -inset, -inset);
     const QSize size = icon->Size();
     const QRect source(QPoint(0, 0), size);
+    // The icon is shown as the monitor should show it; a monitor whose profile cannot be had
+    // shows it unmanaged rather than not at all.
+    std::unique_ptr<DisplayDevice> display;
+    try {
+        display = std::make_unique<DisplayDevice>(&dc);
+    } catch (...) {
+        display = std::make_unique<DisplayDevice>(&dc, std::make_shared<const CColorManagement::Settings>());
+    }
+    ImageSourceSpace space(m_source);
+    const auto drawIcon = [&](const QRect& fitted) {
+        HRESULT hr = E_FAIL;
+        try {
+            hr = display->DrawBitmap(space, *icon, fitted, source, SRCCOPY);
+        } catch (...) {
+            // No printer profile to show pictures without a space of their own in.
+        }
+        if (FAILED(hr))
+            icon->Draw(dc, fitted, source, SRCCOPY);
+    };
     if (!IsScript()) {
         QRect fitted = FitCentered(inner, size.width(), size.height());
         if (fitted.width() % 2 != 0)
             fitted.setWidth(fitted.width() - 1);
-        icon->Draw(dc, fitted, source, SRCCOPY);
+        drawIcon(fitted);
         dc.Draw3dRect(fitted.adjusted(-1, -1, 1, 1), kDark, kLight);
     } else {
         inner.translate(-1, -1);
         const QRect fitted = FitCentered(inner, size.width(), size.height());
         dc.FillRect(fitted.translated(1, 1), kDark);
-        icon->Draw(dc, fitted, source, SRCCOPY);
+        drawIcon(fitted);
     }
 }
 

@@ -5,6 +5,17 @@
 #include "Lumo/jobs/CImageFileBitmap.h"
 #include "Lumo/jobs/CImageSource.h"
 #include "Lumo/jobs/PageDrawing.h"
+#include "Lumo/colour/ImageDrawing.h"
+#include "Lumo/colour/ImageSourceSpace.h"
+#include "Lumo/foundation/CaughtException.h"
+#include "Lumo/foundation/ErrorTexts.h"
+#include "Lumo/print/IndexLineSettings.h"
+#include "Lumo/print/PrintConfig.h"
+#include "platform/SingleLock.h"
+#include "imaging/Bitmap.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -85,10 +96,86 @@ float CPageBitmap::GetHeight() const
     return bitmap ? bitmap->GetHeightInches() : 0.0f;
 }
 
-bool CPageBitmap::Render(RenderDevice&, const QRect&, const ImageSize&)
+QSize CPageBitmap::NeededPictureSize(const CPacks::CPack& pack, int pixelWidth, int pixelHeight, double dpiX,
+                                     double dpiY, double cropScale)
 {
-    SetErrorText(PageDrawingMissingText());
-    return false;
+    if (pixelWidth <= 0 || pixelHeight <= 0 || !(dpiX > 0) || !(dpiY > 0))
+        return QSize();
+    const bool landscape = pixelHeight < pixelWidth;
+    double factor = 0.0;
+    for (int i = 0; i < pack.GetLensCount(); ++i) {
+        const Lens& lens = pack.GetLens(i);
+        double w = std::fabs(lens.cx);
+        double h = std::fabs(lens.cy);
+        if ((h < w) != landscape && w != h)
+            std::swap(w, h);
+        factor = std::max({factor, w * dpiX / pixelWidth, h * dpiY / pixelHeight});
+    }
+    factor *= std::max(cropScale, 0.0);
+    if (!(factor > 0.0) || factor >= 1.0)
+        return QSize();
+    return QSize(std::max(1, static_cast<int>(std::ceil(pixelWidth * factor))),
+                 std::max(1, static_cast<int>(std::ceil(pixelHeight * factor))));
+}
+
+bool CPageBitmap::Render(RenderDevice& device, const QRect& area, const ImageSize& size)
+{
+    const auto Fail = [this](HRESULT hr) {
+        CString text;
+        SetErrorTextFromCode(text, static_cast<DWORD>(hr));
+        SetErrorText(text);
+        return false;
+    };
+    try {
+        int alignment = 0;
+        bool indexLine = false;
+        {
+            SingleLock lock(&PrintConfigLock(), true);
+            alignment = PrintingPrintConfig().AlignBitmap;
+            indexLine = PrintingPrintConfig().IndexLineOnBitmap;
+        }
+        if (alignment == 0)
+            alignment = 1;
+        const CString indexText =
+            indexLine ? ExpandIndexLine(BitmapIndexLine().Text, GetDisplayName(true)) : CString();
+
+        const std::shared_ptr<CImageFileBitmap> file = Bitmap();
+        const double dpiX = size.width > 0 ? static_cast<int>(area.width() / size.width) : 0;
+        const double dpiY = size.height > 0 ? static_cast<int>(area.height() / size.height) : 0;
+        CPacks::CPack pack = m_pack;
+        if (file && pack.GetId().isEmpty()) {
+            pack = IsBitmapSizeFromFile() || dpiX <= 0 || dpiY <= 0
+                       ? CPacks::CPack::MakeSameSizePack(GetWidth(), GetHeight())
+                       : CPacks::CPack::MakeSameSizePack(static_cast<float>(file->GetPixelWidth() / dpiX),
+                                                         static_cast<float>(file->GetPixelHeight() / dpiY));
+        }
+        // Only as many pixels as the device draws are decoded.
+        std::shared_ptr<::Bitmap> picture;
+        if (file)
+            picture = file->LoadBitmap(NeededPictureSize(pack, file->GetPixelWidth(), file->GetPixelHeight(), dpiX,
+                                                         dpiY, m_cropScale.scale));
+        if (!picture) {
+            return Fail(E_FAIL);
+        }
+        Variant curves;
+        GetCorrections().GetCurves(&curves);
+        if (!curves.IsEmpty()) {
+            const HRESULT hr = picture->ApplyLutTable(curves);
+            if (FAILED(hr))
+                return Fail(hr);
+        }
+        ImageSourceSpace space(GetSource());
+        const HRESULT hr = DrawBitmapPage(device, space, area, pack, picture,
+                                          ImageCrop{m_cropScale.x, m_cropScale.y, m_cropScale.scale}, size,
+                                          alignment, indexText);
+        return SUCCEEDED(hr) || Fail(hr);
+    } catch (...) {
+        CaughtException caught(true);
+        CString text;
+        caught.GetErrorText(text);
+        SetErrorText(text);
+        return false;
+    }
 }
 
 std::shared_ptr<CPageBitmap> GetPageBitmap(const std::shared_ptr<CPage>& page)

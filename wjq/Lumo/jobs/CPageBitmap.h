@@ -33,9 +33,15 @@ public:
     float GetWidth() const override;
     float GetHeight() const override;
     CPacks::CPack GetPack() const override { return m_pack; }
-    // Fails with the error text set: pages are drawn by the colour-managed drawing, which this
-    // build does not have.
+    // Draws the picture in its pack (or at its own size) into area of the device, with the
+    // page's corrections, crop/scale and index line; false with the error text set.
     bool Render(RenderDevice& device, const QRect& area, const ImageSize& size) override;
+
+    // The smallest picture of pixelWidth x pixelHeight that covers every lens of the pack at the
+    // device resolution once the crop scale is applied (the lens turned to the picture's
+    // orientation, as the pack lays it out); empty when nothing smaller than the picture does.
+    static QSize NeededPictureSize(const CPacks::CPack& pack, int pixelWidth, int pixelHeight, double dpiX,
+                                   double dpiY, double cropScale);
 
     const CString& GetPageName() const { return m_pageName; }
     const CString& GetFileName() const { return m_fileName; }

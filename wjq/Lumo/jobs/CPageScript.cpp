@@ -3,7 +3,32 @@
 #include "Lumo/jobs/CImageFileScriptPrint.h"
 #include "Lumo/jobs/CImageFileScriptSpool.h"
 #include "Lumo/jobs/PageDrawing.h"
+#include "Lumo/jobs/CImageSource.h"
+#include "Lumo/colour/ImageDrawing.h"
+#include "Lumo/colour/ImageSourceSpace.h"
+#include "Lumo/colour/ApplyLutTable.h"
+#include "Lumo/colour/ComposeLuts.h"
+#include "Lumo/foundation/CaughtException.h"
+#include "Lumo/foundation/ErrorTexts.h"
+#include "Lumo/print/IndexLineSettings.h"
+#include "Lumo/print/PrintConfig.h"
+#include "Ostra/ComError.h"
+#include "Ostra/Guid.h"
+#include "platform/SingleLock.h"
+#include "imaging/Image.h"
+#include "imaging/ImageAccess.h"
+#include "imaging/ImageAccessEntry.h"
+#include "imaging/RenderParams.h"
 #include "Ostra/Archive.h"
+
+namespace {
+
+const Guid kIidItem(0x305D0C51, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
+const Guid kIidImageAccess(0x305D0C97, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
+const Guid kIidImageAccessEntry(0x305D0C9B, 0xB6B2, 0x11D0, {0xB5, 0xD8, 0xA0, 0x33, 0x2E, 0x90, 0x21, 0x4F});
+
+} // namespace
+
 
 CPageScript::CPageScript(std::shared_ptr<CImageFileScript> image)
     : CPage(image, image ? image->copies : 1)
@@ -142,21 +167,96 @@ int CPageScript::ScriptAlignment(int alignScript, int imageAlignment)
     return alignScript != 0 ? alignScript : imageAlignment;
 }
 
-bool CPageScript::FailToDraw(int item)
+void CPageScript::DrawingChoices(int& alignment, CString& indexText) const
 {
-    // Opening the image also tells a job that can no longer be read from one that merely cannot be
-    // drawn yet; OpenForRender itself never throws.
     const auto image = Script();
-    SetErrorText(image && image->OpenForRender(item) ? PageDrawingMissingText() : UnableToReadPrintJobText());
+    int alignScript = 0;
+    bool indexLine = false;
+    {
+        SingleLock lock(&PrintConfigLock(), true);
+        alignScript = PrintingPrintConfig().AlignScript;
+        indexLine = PrintingPrintConfig().IndexLineOnScript;
+    }
+    alignment = ScriptAlignment(alignScript, image ? image->alignment : 0);
+    indexText = indexLine && image ? ExpandIndexLine(ScriptIndexLine().Text, image->indexText) : CString();
+}
+
+bool CPageScript::FailWith(HRESULT hr)
+{
+    CString text;
+    SetErrorTextFromCode(text, static_cast<DWORD>(hr));
+    SetErrorText(text);
     return false;
 }
 
-bool CPageScript::RenderItem(RenderDevice&, const QRect&, const ImageSize&, int item, const ImageFrame&)
+bool CPageScript::FailWithCaught()
 {
-    return FailToDraw(item);
+    CaughtException caught(true);
+    CString text;
+    caught.GetErrorText(text);
+    SetErrorText(text);
+    return false;
 }
 
-bool CPageScript::Render(RenderDevice&, const QRect&, const ImageSize&)
+bool CPageScript::RenderItem(RenderDevice& device, const QRect& area, const ImageSize& size, int item,
+                             const ImageFrame& frame)
 {
-    return FailToDraw(-1);
+    try {
+        int alignment = 0;
+        CString indexText;
+        DrawingChoices(alignment, indexText);
+        const auto image = Script();
+        const std::shared_ptr<CImageFileScript::IMAGE> handle = image ? image->OpenForRender(item) : nullptr;
+        if (!handle || !handle->Item()) {
+            SetErrorText(UnableToReadPrintJobText());
+            return false;
+        }
+        Variant curves;
+        GetCorrections().GetCurves(&curves);
+        Variant table = image->lookUpTable;
+        ComposeLuts(table, curves);
+        if (!table.IsEmpty()) {
+            // The renderer's access pass lists the pictures the item draws, each of which takes
+            // the table.
+            ImageAccess access;
+            RenderParams params(PixelRect{0, 0, 0, 0});
+            params.transform = frame;
+            ComError::Check(handle->Item()->RenderToAccess(access, params), kIidItem);
+            LONG count = 0;
+            ComError::Check(access.GetCount(count), kIidImageAccess);
+            for (LONG i = 0; i < count; ++i) {
+                std::shared_ptr<ImageAccessEntry> entry;
+                ComError::Check(access.GetEntry(Variant(static_cast<std::int32_t>(i)), entry), kIidImageAccess);
+                std::shared_ptr<Image> picture;
+                if (entry)
+                    ComError::Check(entry->GetPicture(picture), kIidImageAccessEntry);
+                ApplyLutTable(table, picture.get());
+            }
+        }
+        ImageSourceSpace space(GetSource());
+        const HRESULT hr = DrawLayoutItem(device, space, area, handle->Item(), size, frame, alignment);
+        return SUCCEEDED(hr) || FailWith(hr);
+    } catch (...) {
+        return FailWithCaught();
+    }
+}
+
+bool CPageScript::Render(RenderDevice& device, const QRect& area, const ImageSize& size)
+{
+    try {
+        int alignment = 0;
+        CString indexText;
+        DrawingChoices(alignment, indexText);
+        const auto image = Script();
+        const std::shared_ptr<CImageFileScript::IMAGE> handle = image ? image->OpenForRender(-1) : nullptr;
+        if (!handle || !handle->Item()) {
+            SetErrorText(UnableToReadPrintJobText());
+            return false;
+        }
+        ImageSourceSpace space(GetSource());
+        const HRESULT hr = DrawImageInFrame(device, space, area, handle->Item(), size, 1, alignment, indexText);
+        return SUCCEEDED(hr) || FailWith(hr);
+    } catch (...) {
+        return FailWithCaught();
+    }
 }

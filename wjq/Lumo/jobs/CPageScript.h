@@ -41,9 +41,10 @@ public:
     // Spool pages: the printer data of part (the page's OpenPageData); else null.
     Archive* OpenSpoolData(int* length, int part) override;
     void CloseSpoolData(Archive* archive) override;
-    // Fail with the error text set: "Unable to read page from print job file." when the image
-    // cannot be opened for drawing (always for spool pages), else because this build has no
-    // colour-managed drawing of pages.
+    // Draw the image (Render) or one placed item of its layout (RenderItem) into area; false with
+    // the error text set: "Unable to read page from print job file." when the image cannot be
+    // opened for drawing (always for spool pages), else the failure's own text. RenderItem applies
+    // the page's corrections, composed with the job's own table, to every picture of the item.
     bool RenderItem(RenderDevice& device, const QRect& area, const ImageSize& size, int item,
                     const ImageFrame& frame) override;
     bool Render(RenderDevice& device, const QRect& area, const ImageSize& size) override;
@@ -57,8 +58,11 @@ private:
     std::shared_ptr<CImageFileScript> Script() const;
     std::shared_ptr<CImageFileScriptPrint> Print() const;
     std::shared_ptr<CImageFileScriptSpool> Spool() const;
-    // Sets the error text of a draw that cannot be done and returns false.
-    bool FailToDraw(int item);
+    // The alignment and index-line text of a drawing, from the printing configuration.
+    void DrawingChoices(int& alignment, CString& indexText) const;
+    // Sets the error text of a failed draw and returns false.
+    bool FailWith(HRESULT hr);
+    bool FailWithCaught();
 
     CString m_imageName;
     CString m_fullName;

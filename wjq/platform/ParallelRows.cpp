@@ -1,4 +1,4 @@
-#include "imaging/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 #include <algorithm>
 #include <atomic>
