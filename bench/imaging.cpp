@@ -13,6 +13,7 @@
 // (default 10, JPEG). The print path always writes TIFF at 3000 x 2400 (10 x 8 in, the picture's
 // aspect kept inside it).
 
+#include "BenchPictures.h"
 #include "imaging/Bitmap.h"
 #include "imaging/BitmapFileInfo.h"
 #include "imaging/BitmapFormat.h"
@@ -61,24 +62,6 @@ bool Step(const char* step, double megapixels, const std::function<HRESULT()>& w
     }
     Report(step, megapixels, ns);
     return true;
-}
-
-// Smooth gradients with some grain, so encoders see something like a photograph.
-QImage Generated(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    unsigned state = 12345;
-    for (int y = 0; y < height; ++y) {
-        uchar* p = image.scanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            state = state * 1664525u + 1013904223u;
-            const int grain = static_cast<int>(state >> 28) - 8;
-            p[0] = static_cast<uchar>(std::clamp(x * 255 / width + grain, 0, 255));
-            p[1] = static_cast<uchar>(std::clamp(y * 255 / height + grain, 0, 255));
-            p[2] = static_cast<uchar>(std::clamp(128 + static_cast<int>(100 * std::sin(x * 0.01 + y * 0.007)) + grain, 0, 255));
-        }
-    }
-    return image;
 }
 
 double Mp(const QSize& s)
@@ -213,7 +196,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == "--generate") {
         Bitmap source;
-        source.AttachDib(Generated(6000, 4000));
+        source.AttachDib(GeneratedPhotograph(6000, 4000));
         source.SetResolution(300, 300);
         return FAILED(source.SaveFile(args[1], BitmapFormat::Jpeg, 0, 2)) ? 1 : 0;
     }

@@ -149,8 +149,5 @@ bool CPrintTask::CMyThread::RunPages(int limit)
 
 void CPrintTask::CMyThread::NoteCaughtException()
 {
-    CaughtException caught(true);
-    CString text;
-    caught.GetErrorText(text);
-    SetErrorText(m_task->m_errorText, text);
+    SetErrorText(m_task->m_errorText, CaughtException::HandledText());
 }

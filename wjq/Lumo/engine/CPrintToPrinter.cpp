@@ -342,10 +342,7 @@ bool CPrintToPrinter::PrintSpoolData(CPage& page, int part)
             ok = CopyRaw(*data, length, QStringLiteral("The page's spool data is cut short."));
         }
     } catch (...) {
-        CaughtException caught(true);
-        CString text;
-        caught.GetErrorText(text);
-        SetLastErrorText(text);
+        SetLastErrorText(CaughtException::HandledText());
         ok = false;
     }
     if (data)
@@ -382,10 +379,7 @@ bool CPrintToPrinter::PrintPassThrough(CPage& page, int part)
             }
         }
     } catch (...) {
-        CaughtException caught(true);
-        CString text;
-        caught.GetErrorText(text);
-        SetLastErrorText(text);
+        SetLastErrorText(CaughtException::HandledText());
         ok = false;
     }
     if (data)

@@ -95,10 +95,7 @@ bool WriteSpoolDataFile(CPage& page, const CString& target, int part, bool repla
         if (!ok)
             SetErrorTextFromLastError(error);
     } catch (...) {
-        CaughtException caught(true);
-        CString text;
-        caught.GetErrorText(text);
-        SetErrorText(error, text);
+        SetErrorText(error, CaughtException::HandledText());
         ok = false;
     }
     if (data)

@@ -95,3 +95,11 @@ HRESULT CaughtException::SetComErrorInfo() const
     SetErrorInfo(0, nullptr);
     return E_FAIL;
 }
+
+CString CaughtException::HandledText()
+{
+    CaughtException caught(true);
+    CString text;
+    caught.GetErrorText(text);
+    return text;
+}

@@ -36,6 +36,10 @@ public:
     // own for CMyException and ComError, the framework's mapping for CException*, E_FAIL else).
     HRESULT GetErrorText(CString& text) const;
 
+    // The text of the exception being handled, for a last-error text: inside a catch-all block,
+    //     catch (...) { SetLastErrorText(CaughtException::HandledText()); }
+    static CString HandledText();
+
     // Leaves the thread's error info as a COM caller should see it and returns the HRESULT to
     // give back: the text as a new error info for CException*, CMyException and std::exception
     // (none, and E_OUTOFMEMORY, for std::bad_alloc), the error's own info for a ComError, none

@@ -170,10 +170,7 @@ bool CPageBitmap::Render(RenderDevice& device, const QRect& area, const ImageSiz
                                           alignment, indexText);
         return SUCCEEDED(hr) || Fail(hr);
     } catch (...) {
-        CaughtException caught(true);
-        CString text;
-        caught.GetErrorText(text);
-        SetErrorText(text);
+        SetErrorText(CaughtException::HandledText());
         return false;
     }
 }

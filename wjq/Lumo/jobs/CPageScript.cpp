@@ -191,10 +191,7 @@ bool CPageScript::FailWith(HRESULT hr)
 
 bool CPageScript::FailWithCaught()
 {
-    CaughtException caught(true);
-    CString text;
-    caught.GetErrorText(text);
-    SetErrorText(text);
+    SetErrorText(CaughtException::HandledText());
     return false;
 }
 
