@@ -85,9 +85,19 @@ public:
         m_dc.IntersectClipRect(m_sheet);
     }
 
+    PreviewSheet(const PreviewSheet&) = delete;
+    PreviewSheet& operator=(const PreviewSheet&) = delete;
+    // A drawing that raised leaves the caller's context without the sheet's clip.
+    ~PreviewSheet()
+    {
+        if (m_level > 0)
+            m_dc.RestoreDC(m_level);
+    }
+
     void End()
     {
         m_dc.RestoreDC(m_level);
+        m_level = 0;
         const PenSpec old = m_dc.SelectPen(PenSpec{PS_SOLID, 1, RGB(128, 128, 128)});
         const int left = m_sheet.left();
         const int top = m_sheet.top();
