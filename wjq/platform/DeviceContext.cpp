@@ -386,6 +386,16 @@ const QImage* DeviceContext::Image() const
     return d->kind == Kind::Image ? &d->image : nullptr;
 }
 
+std::shared_ptr<QImage> DeviceContext::CopyBits(const QRect& rect) const
+{
+    if (d->kind != Kind::Image)
+        return nullptr;
+    const QRect device = rect.normalized().translated(d->DeviceOrigin());
+    if (!device.intersects(d->image.rect()))
+        return nullptr;
+    return std::make_shared<QImage>(d->image.copy(device));
+}
+
 QImage DeviceContext::TakeImage()
 {
     if (d->kind != Kind::Image)

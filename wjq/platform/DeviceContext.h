@@ -189,6 +189,9 @@ public:
     QImage* Image();
     const QImage* Image() const;
     QImage TakeImage();
+    // A copy of the pixels now under rect (logical coordinates), to be drawn back later with
+    // DrawImage; null for contexts without a picture or a rectangle outside it.
+    std::shared_ptr<QImage> CopyBits(const QRect& rect) const;
 
     // --- state ---
     // Returns the new save level (1, 2, ...); RestoreDC(-1) restores the last one, a positive level

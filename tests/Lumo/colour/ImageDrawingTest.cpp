@@ -1,10 +1,12 @@
 #include "Lumo/colour/ImageDrawing.h"
+#include "Lumo/colour/DisplayDevice.h"
 #include "Lumo/colour/ImageSourceSpace.h"
 #include "Lumo/colour/IndexLineDrawing.h"
 #include "Lumo/colour/PrinterDevice.h"
 #include "Lumo/print/PrintConfig.h"
 #include "Ostra/ComError.h"
 #include "platform/DeviceContext.h"
+#include "platform/SystemMetrics.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Image.h"
 #include "imaging/RenderParams.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 
 namespace
 {
@@ -187,4 +190,154 @@ TEST(IndexLineDrawingTest, PlacesShrinksAndCentresTheLine)
     ASSERT_FALSE(shrunk.isEmpty());
     EXPECT_LE(shrunk.width(), 362);
     EXPECT_LT(shrunk.height(), 40);
+}
+
+namespace
+{
+
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kGrey = 0xFF808080;
+constexpr QRgb kFold = 0xFFFAFAFA;
+
+// A screen context with a blue background and the dialog units the previews measure in.
+struct Screen
+{
+    explicit Screen(int width = 200, int height = 280) : client(0, 0, width, height)
+    {
+        dc->FillRect(client, RGB(0, 0, 255));
+    }
+    QRect client;
+    std::unique_ptr<DeviceContext> dc = DeviceContext::CreateImage(client.width(), client.height(), 96, 96);
+    DisplayDevice device{dc.get(), std::make_shared<const CColorManagement::Settings>()};
+    ImageSourceSpace space{nullptr};
+    int du = GetDialogBaseUnits() & 0xFFFF;
+    QRgb At(int x, int y) const { return dc->Image()->pixel(x, y); }
+    QRect Box(const std::function<bool(QRgb)>& wanted) const
+    {
+        QRect box;
+        for (int y = 0; y < client.height(); ++y)
+            for (int x = 0; x < client.width(); ++x)
+                if (wanted(At(x, y)))
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    }
+    // The sheet's rectangle: what is not background, less the outline's row above it.
+    QRect Sheet() const { return Box([](QRgb c) { return c != kBlue; }).adjusted(0, 1, 0, 0); }
+    QRect Red() const { return Box([](QRgb c) { return c == kRed; }); }
+};
+
+} // namespace
+
+TEST(PreviewDrawingTest, SheetHasAnOutlineAndAFoldedCorner)
+{
+    for (const bool fold : {false, true}) {
+        SCOPED_TRACE(fold);
+        Screen screen;
+        ASSERT_GT(screen.du, 0);
+        EXPECT_EQ(DrawScriptPreview(screen.device, screen.space, screen.client, nullptr, ImageSize(3, 2, 3),
+                                    ImageSize(3, 5, 7), ImageSize(3, 5, 7), 0, fold),
+                  S_FALSE);
+        const QRect sheet = screen.Sheet();
+        const int m = screen.du * 2 / 4;
+        const int f = screen.du * 6 / 4;
+        // The paper (the sheet less its margin) is the 5 x 7 view fitted into the client area
+        // less twice the margin, centred.
+        const QRect paper = sheet.adjusted(m, m, -m, -m);
+        EXPECT_NEAR(paper.width() * 7.0 / 5.0, paper.height(), 1.5);
+        EXPECT_TRUE(paper.width() == 200 - 4 * m || paper.height() == 280 - 4 * m) << paper.width();
+        EXPECT_NEAR(sheet.center().x(), 100, 1);
+        EXPECT_NEAR(sheet.center().y(), 140, 1);
+        const int left = sheet.left();
+        const int right = sheet.right() + 1;
+        const int top = sheet.top();
+        const int bottom = sheet.bottom() + 1;
+        // Outline: the row above the sheet, its left and right columns and its last row.
+        for (const QPoint p : {QPoint(left, top - 1), QPoint(left + 5, top - 1), QPoint(left, bottom - 1),
+                               QPoint(right - 1, bottom - 1), QPoint(right - 1, bottom - 5), QPoint(left, top + 5)})
+            EXPECT_EQ(screen.At(p.x(), p.y()), kGrey) << p.x() << "," << p.y();
+        EXPECT_EQ(screen.At(left + 1, top), kWhite);
+        EXPECT_EQ(screen.At(sheet.center().x(), sheet.center().y()), kWhite);
+        if (fold) {
+            // Above the diagonal the background shows again; below it the folded-over half,
+            // edged in grey.
+            EXPECT_EQ(screen.At(right - 1, top - 1), kBlue);
+            EXPECT_EQ(screen.At(right - 2, top + 1), kBlue);
+            EXPECT_EQ(screen.At(right - f, top + f - 3), kFold);
+            EXPECT_EQ(screen.At(right - f - 1, top + 1), kGrey);
+            EXPECT_EQ(screen.At(right - 3, top + f - 1), kGrey);
+            EXPECT_EQ(screen.At(right - 1, top + f), kGrey); // the outline goes on below the fold
+        } else {
+            EXPECT_EQ(screen.At(right - 1, top - 1), kGrey);
+            EXPECT_EQ(screen.At(right - 2, top + 1), kWhite);
+        }
+    }
+    // A client 15 dialog units wide or less gets no fold.
+    const int du = GetDialogBaseUnits() & 0xFFFF;
+    Screen narrow(du * 15 / 4, 280);
+    DrawScriptPreview(narrow.device, narrow.space, narrow.client, nullptr, ImageSize(3, 2, 3), ImageSize(3, 5, 7),
+                      ImageSize(3, 5, 7), 0, true);
+    const QRect sheet = narrow.Sheet();
+    EXPECT_EQ(narrow.At(sheet.right(), sheet.top() - 1), kGrey);
+    EXPECT_EQ(narrow.At(sheet.right() - 1, sheet.top() + 1), kWhite);
+}
+
+TEST(PreviewDrawingTest, ScriptPreviewCentresThePictureAtItsSize)
+{
+    Screen empty;
+    DrawScriptPreview(empty.device, empty.space, empty.client, nullptr, ImageSize(3, 5, 7), ImageSize(3, 5, 7),
+                      ImageSize(3, 5, 7), 0, false);
+    const int m = empty.du * 2 / 4;
+    const QRect paper = empty.Sheet().adjusted(m, m, -m, -m);
+    const double ppi = paper.width() / 5.0;
+    const struct
+    {
+        ImageSize picture;
+        double width, height; // inches
+    } cases[] = {
+        {ImageSize(3, 5, 7), 5, 7},          // fills the paper
+        {ImageSize(3, 2, 3), 2, 3},          // keeps its size, centred
+        {ImageSize(4, 50.8, 76.2), 2, 3},    // millimetres
+        {ImageSize(3, 10, 14), 10, 14},      // larger than the sheet: clipped to it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        Screen screen;
+        ASSERT_EQ(DrawScriptPreview(screen.device, screen.space, screen.client, Solid(8, 12, kRed), c.picture,
+                                    ImageSize(3, 5, 7), ImageSize(3, 5, 7), 0, false),
+                  S_OK);
+        const QRect red = screen.Red();
+        const QRect sheet = screen.Sheet();
+        if (c.width > 5) {
+            EXPECT_EQ(red, sheet.adjusted(1, 0, -1, -1)); // inside the outline
+            continue;
+        }
+        EXPECT_NEAR(red.width(), c.width * ppi, 1);
+        EXPECT_NEAR(red.height(), c.height * ppi, 1);
+        EXPECT_NEAR(red.center().x(), paper.center().x(), 1);
+        EXPECT_NEAR(red.center().y(), paper.center().y(), 1);
+        if (c.width == 5) {
+            EXPECT_EQ(red, paper);
+        }
+    }
+}
+
+TEST(PreviewDrawingTest, BitmapPreviewFillsThePacksFrame)
+{
+    CPacks::CPack pack(QStringLiteral("p1"), QStringLiteral("Full"));
+    pack.AddLens(Lens{0, 0, 5, 7});
+    Screen screen;
+    ASSERT_EQ(DrawBitmapPreview(screen.device, screen.space, screen.client, pack, Solid(10, 14, kRed), ImageCrop{},
+                                ImageSize(3, 5, 7), ImageSize(3, 5, 7), 0, true),
+              S_OK);
+    const int m = screen.du * 2 / 4;
+    const QRect paper = screen.Sheet().adjusted(m, m, -m, -m);
+    EXPECT_EQ(screen.Red(), paper);
+
+    // Without a bitmap only the sheet is drawn.
+    Screen blank;
+    EXPECT_EQ(DrawBitmapPreview(blank.device, blank.space, blank.client, pack, nullptr, ImageCrop{},
+                                ImageSize(3, 5, 7), ImageSize(3, 5, 7), 0, true),
+              S_FALSE);
+    EXPECT_TRUE(blank.Red().isEmpty());
+    EXPECT_EQ(blank.Sheet(), screen.Sheet());
 }

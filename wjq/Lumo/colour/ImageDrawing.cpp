@@ -6,7 +6,9 @@
 #include "Lumo/print/PrintConfig.h"
 #include "Ostra/ComError.h"
 #include "Ostra/Guid.h"
+#include "platform/DeviceContext.h"
 #include "platform/SingleLock.h"
+#include "platform/SystemMetrics.h"
 #include "imaging/Bitmap.h"
 #include "imaging/Frame.h"
 #include "imaging/Image.h"
@@ -52,6 +54,88 @@ bool IndexLineSwitchedOn(int kind)
     const PrintConfig& config = PrintingPrintConfig();
     return kind == 1 ? config.IndexLineOnScript : config.IndexLineOnBitmap;
 }
+
+// The sheet of a preview: the view fitted into the client rectangle, the white paper with its
+// outline and folded corner drawn around what is drawn between Begin and End.
+class PreviewSheet
+{
+public:
+    PreviewSheet(DeviceContext& dc, const QRect& client, const ImageSize& view, bool fold) : m_dc(dc)
+    {
+        const int du = GetDialogBaseUnits() & 0xFFFF;
+        const int smallest = du * 15 / 4;
+        m_fold = fold && client.width() > smallest && client.height() > smallest ? du * 6 / 4 : 0;
+        const int margin = du * 2 / 4;
+        const int inset = du * 2 / 4 + margin;
+        const QRect area = client.adjusted(inset, inset, -inset, -inset);
+        const PixelRect paper = DeviceFrame(area).FitChild(view).GetBoundingFrame().ToPixelRect();
+        const QRect paperRect(paper.left, paper.top, paper.Width(), paper.Height());
+        params = RenderParams(ToPixels(area));
+        params.mapping.SetFromFrames(
+            ImageFrame(view.units, view.width / 2.0, view.height / 2.0, view.width, view.height, 0.0),
+            DeviceFrame(paperRect));
+        m_sheet = paperRect.adjusted(-margin, -margin, margin, margin);
+        // The corner square takes in the outline's row above the sheet.
+        m_corner = QRect(Right() - m_fold - 1, m_sheet.top() - 1, m_fold + 1, m_fold + 1);
+
+        if (m_fold > 0)
+            m_under = m_dc.CopyBits(m_corner);
+        m_level = m_dc.SaveDC();
+        m_dc.FillRect(m_sheet, RGB(255, 255, 255));
+        m_dc.IntersectClipRect(m_sheet);
+    }
+
+    PreviewSheet(const PreviewSheet&) = delete;
+    PreviewSheet& operator=(const PreviewSheet&) = delete;
+    // A drawing that raised leaves the caller's context without the sheet's clip.
+    ~PreviewSheet()
+    {
+        if (m_level > 0)
+            m_dc.RestoreDC(m_level);
+    }
+
+    void End()
+    {
+        m_dc.RestoreDC(m_level);
+        m_level = 0;
+        const PenSpec old = m_dc.SelectPen(PenSpec{PS_SOLID, 1, RGB(128, 128, 128)});
+        const int left = m_sheet.left();
+        const int top = m_sheet.top();
+        const int right = Right();
+        const int bottom = m_sheet.top() + m_sheet.height();
+        m_dc.MoveTo(QPoint(left, top - 1));
+        m_dc.LineTo(QPoint(right - 1, top - 1));
+        m_dc.LineTo(QPoint(right - 1, bottom - 1));
+        m_dc.LineTo(QPoint(left, bottom - 1));
+        m_dc.LineTo(QPoint(left, top - 1));
+        if (m_fold > 0) {
+            if (m_under)
+                m_dc.DrawImage(*m_under, m_corner, QRect(QPoint(0, 0), m_corner.size()));
+            // The folded-over half: the triangle below the square's diagonal.
+            const int x0 = right - m_fold - 1;
+            const int y0 = top - 1;
+            for (int k = 0; k <= m_fold; ++k)
+                m_dc.FillRect(QRect(x0, y0 + k, k + 1, 1), RGB(250, 250, 250));
+            m_dc.MoveTo(QPoint(x0, y0));
+            m_dc.LineTo(QPoint(x0, top + m_fold - 1));
+            m_dc.LineTo(QPoint(right - 1, top + m_fold - 1));
+            m_dc.LineTo(QPoint(x0, y0));
+        }
+        m_dc.SelectPen(old);
+    }
+
+    RenderParams params;
+
+private:
+    int Right() const { return m_sheet.left() + m_sheet.width(); }
+
+    DeviceContext& m_dc;
+    int m_fold = 0;
+    int m_level = 0;
+    QRect m_sheet;
+    QRect m_corner;
+    std::shared_ptr<QImage> m_under;
+};
 
 } // namespace
 
@@ -187,4 +271,53 @@ HRESULT DrawLayoutItem(RenderDevice& device, IcmSourceSpace& space, const QRect&
     const ImageFrame whole(size.units, size.width / 2.0, size.height / 2.0, size.width, size.height, 0.0);
     const HRESULT hr = device.RenderImage(space, *item, params, whole, ImagePlacement(frame), kPageFlags);
     return hr >= 0 ? S_OK : hr;
+}
+
+HRESULT DrawBitmapPreview(RenderDevice& device, IcmSourceSpace& space, const QRect& client, const CPacks::CPack& pack,
+                          const std::shared_ptr<const Bitmap>& bitmap, const ImageCrop& crop, const ImageSize& view,
+                          const ImageSize& picture, int /*flag*/, bool fold)
+{
+    DeviceContext* dc = device.GetDC();
+    if (!dc)
+        return E_FAIL;
+    PreviewSheet sheet(*dc, client, view, fold);
+    HRESULT hr = S_FALSE;
+    const std::shared_ptr<Layout> tree = bitmap ? PlaceImageInFrame(pack, bitmap, crop) : nullptr;
+    if (tree) {
+        ImageSize size;
+        ComError::Check(tree->GetSize(size), kIidItem);
+        const double cx = view.width / 2.0;
+        const double cy = view.height / 2.0;
+        const ImageFrame frame(picture.units, cx, cy, size.width, size.height, 0.0);
+        const ImagePlacement placement(ImageFrame(picture.units, cx, cy, picture.width, picture.height, 0.0));
+        hr = device.RenderImage(space, *tree, sheet.params, frame, placement, 0);
+    }
+    sheet.End();
+    return hr;
+}
+
+HRESULT DrawScriptPreview(RenderDevice& device, IcmSourceSpace& space, const QRect& client,
+                          const std::shared_ptr<const Bitmap>& bitmap, const ImageSize& picture,
+                          const ImageSize& view, const ImageSize& /*sheet*/, int /*flag*/, bool fold)
+{
+    DeviceContext* dc = device.GetDC();
+    if (!dc)
+        return E_FAIL;
+    PreviewSheet sheet(*dc, client, view, fold);
+    HRESULT hr = S_FALSE;
+    int width = 0;
+    int height = 0;
+    if (bitmap) {
+        ComError::Check(bitmap->Width(&width), kIidBitmap);
+        ComError::Check(bitmap->Height(&height), kIidBitmap);
+    }
+    if (width > 0 && height > 0) {
+        const ImageFrame frame(ImageUnits::Inch, view.width / 2.0, view.height / 2.0,
+                               ToInches(picture.width, picture.units), ToInches(picture.height, picture.units), 0.0);
+        const PixelRect r = sheet.params.mapping.MapFrame(frame).GetBoundingFrame().ToPixelRect();
+        hr = device.DrawBitmap(space, *bitmap, QRect(r.left, r.top, r.Width(), r.Height()),
+                               QRect(0, 0, width, height), SRCCOPY);
+    }
+    sheet.End();
+    return hr;
 }

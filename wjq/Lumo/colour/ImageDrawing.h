@@ -57,3 +57,17 @@ HRESULT DrawImageInFrame(RenderDevice& device, IcmSourceSpace& space, const QRec
 // One placed item of a job's layout; frame is the item's frame in that layout.
 HRESULT DrawLayoutItem(RenderDevice& device, IcmSourceSpace& space, const QRect& rect, const ItemPtr& item,
                        const ImageSize& page, const ImageFrame& frame, int alignment);
+
+// The Manual tab's previews: the view area (normally inches) as a white sheet with a grey outline
+// on a context of the screen, fitted into the client rectangle with a margin of dialog units,
+// and with fold a folded top-right corner that shows what was under it. flag is passed as 0.
+// The picture is centred on the sheet. Results: S_OK when the picture was drawn, S_FALSE when
+// there was none (no bitmap, or the pack gave no layout), else the failed drawing result; the
+// sheet is drawn in every case.
+HRESULT DrawBitmapPreview(RenderDevice& device, IcmSourceSpace& space, const QRect& client, const CPacks::CPack& pack,
+                          const std::shared_ptr<const Bitmap>& bitmap, const ImageCrop& crop, const ImageSize& view,
+                          const ImageSize& picture, int flag, bool fold);
+// The bitmap drawn at the picture size on the sheet of view; sheet is the same view size again.
+HRESULT DrawScriptPreview(RenderDevice& device, IcmSourceSpace& space, const QRect& client,
+                          const std::shared_ptr<const Bitmap>& bitmap, const ImageSize& picture,
+                          const ImageSize& view, const ImageSize& sheet, int flag, bool fold);
