@@ -14,13 +14,6 @@ namespace
 
 using Cell = std::pair<int, int>;
 
-QPoint CellCentre(CGridCtrl* grid, int row, int column)
-{
-    QRect rect;
-    EXPECT_TRUE(grid->GetCellRectangle(row, column, rect));
-    return rect.center();
-}
-
 // Counts the drags it would start instead of running the drag manager's loop.
 class DragGrid : public RecordingGrid
 {
