@@ -10,13 +10,6 @@ namespace
 
 using Cell = std::pair<int, int>;
 
-QPoint CellCentre(CGridCtrl* grid, int row, int column)
-{
-    QRect rect;
-    EXPECT_TRUE(grid->GetCellRectangle(row, column, rect));
-    return rect.center();
-}
-
 // The editor that is open (one that has ended may still wait for its deletion).
 CInPlaceEdit* OpenEditor(CGridCtrl* grid)
 {

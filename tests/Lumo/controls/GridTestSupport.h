@@ -38,6 +38,14 @@ protected:
     }
 };
 
+// The centre of a cell in viewport coordinates.
+inline QPoint CellCentre(CGridCtrl* grid, int row, int column)
+{
+    QRect rect;
+    EXPECT_TRUE(grid->GetCellRectangle(row, column, rect));
+    return rect.center();
+}
+
 // A 12-pixel font, so that sizes do not depend on the desktop.
 inline LOGFONT TestFont()
 {

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QCursor>
+#include <QDrag>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -2018,6 +2019,19 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
+    if (IsAutoScrolling() && !viewport()->rect().contains(event->pos())) {
+        // Leaving the window while selecting (the auto-scroll timer runs while the grid holds
+        // the mouse): the selection may be dragged elsewhere.
+        m_mouseMode = 11;
+        NotifyBeginDrag();
+        return;
+    }
+    if (m_mouseMode == 10 && m_dragAndDrop && HitTestCell(event->pos(), true) == m_focus)
+        m_mouseMode = 11;
+    if (m_mouseMode == 11) {
+        NotifyBeginDrag();
+        return;
+    }
     if (m_mouseMode == 3 || m_mouseMode == 4) {
         const auto [row, column] = HitTestCell(event->pos(), true);
         if (row >= 0 && column >= 0 && std::make_pair(row, column) != m_focus) {
@@ -2639,6 +2653,7 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     if (!(event->modifiers() & Qt::ShiftModifier))
         m_anchor = cell;
     const bool editing = HasOpenEditor();
+    const bool hadFocus = hasFocus() || (m_editor && m_editor->hasFocus());
     FinishEditing();
     setFocus(Qt::MouseFocusReason);
     if (cell == m_focus && !(ctrl && m_listMode)) {
@@ -2666,6 +2681,14 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
         MoveFocusCell(row, -1);
     else
         MoveFocusCell(row, column);
+    if (m_dragAndDrop && hadFocus && row >= m_fixedRows) {
+        // A press on the selection may begin dragging it; the release selects when it does not.
+        const int state = GetItemState(row, column);
+        if (IsRowSelected(row) || ((state & GVIS_SELECTED) && !(state & GVIS_CLICKEDIT))) {
+            m_mouseMode = 11;
+            return;
+        }
+    }
     if (ctrl) {
         m_previousCells = m_selectedCells;
         m_previousRows = m_selectedRows;
@@ -2755,6 +2778,13 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
         } else {
             m_mouseMode = m_listMode ? 3 : 4;
             ExtendSelection(m_focus.first, m_focus.second);
+        }
+    }
+    if (m_mouseMode == 11) {
+        const auto [row, column] = HitTestCell(event->pos(), false);
+        if (row >= 0 && (column >= 0 || m_listMode)) {
+            m_mouseMode = m_listMode ? 3 : 4;
+            ExtendSelection(row, column >= 0 ? column : m_focus.second);
         }
     }
     m_mouseMode = 0;
@@ -3127,4 +3157,95 @@ int CGridCtrl::RowDividerAt(const QPoint& point) const
     if (point.y() > rect.bottom() - kHiddenHitRange)
         return row;
     return -1;
+}
+
+// =============================================================================================
+// Drag and drop
+
+void CGridCtrl::SetDropCell(const std::pair<int, int>& cell)
+{
+    if (cell == m_dropCell)
+        return;
+    if (CGridCell* old = GetCell(m_dropCell.first, m_dropCell.second)) {
+        old->state &= ~GVIS_DROPHILITED;
+        RepaintCell(m_dropCell.first, m_dropCell.second);
+    }
+    m_dropCell = cell;
+    if (CGridCell* now = GetCell(cell.first, cell.second)) {
+        now->state |= GVIS_DROPHILITED;
+        RepaintCell(cell.first, cell.second);
+    }
+}
+
+Qt::DropAction CGridCtrl::OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point)
+{
+    if (!m_dragAndDrop || !data || !data->hasText())
+        return Qt::IgnoreAction;
+    const std::pair<int, int> cell = HitTestCell(point, false);
+    if (!IsEditableCell(cell.first, cell.second))
+        return Qt::IgnoreAction;
+    SetDropCell(cell);
+    return (modifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+}
+
+Qt::DropAction CGridCtrl::OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point)
+{
+    const std::pair<int, int> cell = HitTestCell(point, false);
+    if (!m_dragAndDrop || !m_editable || !data || !data->hasText() || !IsEditableCell(cell.first, cell.second)) {
+        SetDropCell({-1, -1});
+        return Qt::IgnoreAction;
+    }
+    SetDropCell(cell);
+    return (modifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+}
+
+void CGridCtrl::OnDragLeave()
+{
+    SetDropCell({-1, -1});
+}
+
+bool CGridCtrl::OnDrop(const QMimeData* data, const QPoint& point)
+{
+    Q_UNUSED(point);
+    const std::pair<int, int> target = m_dropCell;
+    if (!m_dragAndDrop || !IsEditableCell(target.first, target.second)) {
+        SetDropCell({-1, -1});
+        return false;
+    }
+    m_mouseMode = 0;
+    SetDropCell({-1, -1});
+    return PasteClipboardText(target.first, target.second, data);
+}
+
+void CGridCtrl::NotifyBeginDrag()
+{
+    if (!m_dragAndDrop)
+        return;
+    int top = -1;
+    int left = -1;
+    for (const auto& [row, column] : m_selectedCells) {
+        top = top < 0 ? row : std::min(top, row);
+        left = left < 0 ? column : std::min(left, column);
+    }
+    if (!m_selectedRows.empty())
+        top = top < 0 ? *m_selectedRows.begin() : std::min(top, *m_selectedRows.begin());
+    if (Notify(GVN_BEGINDRAG, top, left) == 0)
+        OnBeginDrag();
+}
+
+void CGridCtrl::OnBeginDrag()
+{
+    QMimeData* data = CopySelectionText();
+    if (!data)
+        return;
+    if (m_autoScroll)
+        m_autoScroll->stop();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QPixmap image = MakeDragImage();
+    if (!image.isNull())
+        drag->setPixmap(image);
+    // The drag manager takes the button release; the press that began it is over when exec returns.
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    m_mouseMode = 0;
 }

@@ -320,6 +320,18 @@ public:
     virtual bool OnUpdateCutCommand() const;
     virtual bool OnUpdatePasteCommand() const;
 
+    // ---- Drag and drop ----
+    // What a CGridDropTarget bound to this grid forwards (client coordinates). Enter and over make
+    // the editable cell under the point the drop cell (framed) and answer copy with Ctrl held,
+    // else move; anything else answers no drop. A drop pastes the dragged text at the drop cell.
+    virtual Qt::DropAction OnDragEnter(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point);
+    virtual Qt::DropAction OnDragOver(const QMimeData* data, Qt::KeyboardModifiers modifiers, const QPoint& point);
+    virtual void OnDragLeave();
+    virtual bool OnDrop(const QMimeData* data, const QPoint& point);
+    std::pair<int, int> GetDropCell() const { return m_dropCell; }
+    // After GVN_BEGINDRAG went out and was not kept: drags the selection's text (copy or move).
+    virtual void OnBeginDrag();
+
     int GetSortColumn() const { return m_sortColumn; }
     bool GetSortAscending() const { return m_sortAscending; }
 
@@ -451,6 +463,10 @@ private:
     int ColumnDividerAt(const QPoint& point) const;
     int RowDividerAt(const QPoint& point) const;
     std::pair<int, int> m_downCell{-1, -1};
+    std::pair<int, int> m_dropCell{-1, -1};
+    // The highlight moves to cell ({-1, -1}: removed).
+    void SetDropCell(const std::pair<int, int>& cell);
+    void NotifyBeginDrag();
 
     // The focus cell a key moves to from (row, column); hidden rows and columns are passed over.
     std::pair<int, int> KeyTarget(int vkey, Qt::KeyboardModifiers modifiers);
