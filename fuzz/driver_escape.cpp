@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes = FuzzSupport::Bytes(data, size);
     int at = 0;
+    int lastAnswerSize = 0; // the buffer the driver handed back last
     FakePrintSystem fake;
     fake.driverEscape = [&](const QString&, int, const QByteArray&, QByteArray& out) {
         if (at + 2 > bytes.size())
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             out.replace(0, answer.size(), answer);
         else
             out = answer;
+        lastAnswerSize = out.size();
         return result;
     };
     ScopedPrintSystem installed(fake);
@@ -36,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     escape.CanPassThrough();
     escape.SupportsFormat(QStringLiteral("JPEG"));
     const auto block = escape.Block(PrinterEscape::Header(34), PrinterEscape::Header(35));
-    if (block && block->size() > bytes.size())
+    // The block's bytes lie inside the buffer of the data request, after its own byte count (a
+    // driver that keeps the caller's size hands back zeros beyond what it wrote, so the input's
+    // length is no bound).
+    if (block && (block->size() + 4 > lastAnswerSize || block->size() + 4 > int(PrinterEscape::kMaxBlock)))
         std::abort();
     escape.MaxCuts(1);
     escape.DriverAccepts(2);
