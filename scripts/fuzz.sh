@@ -34,7 +34,9 @@ for target in build-fuzz/fuzz/fuzz_*; do
     *) limits="-malloc_limit_mb=512 -timeout=10" ;;
   esac
   echo "== fuzz $name (${SECONDS_EACH} s)"
-  if ! "$target" "$CORPUS/$name" -max_total_time="$SECONDS_EACH" -rss_limit_mb=3072 $limits \
+  # A fixed seed, so a run on the same machine retraces the same inputs: a finding points at the
+  # change under test, and a long run by hand (FUZZ_SEED) explores afresh.
+  if ! "$target" "$CORPUS/$name" -seed="${FUZZ_SEED:-1}" -max_total_time="$SECONDS_EACH" -rss_limit_mb=3072 $limits \
        -artifact_prefix="$FINDINGS/$name-" -print_final_stats=1 >"$FINDINGS/$name.log" 2>&1; then
     echo "fuzz $name found a fault; the input is in $FINDINGS:"
     tail -n 60 "$FINDINGS/$name.log"
