@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -41,4 +42,14 @@ inline bool WriteGeneratedJpeg(const QString& path)
         return false;
     }
     return true;
+}
+
+// The picture a benchmark works on: the path given on its command line, else a generated JPEG
+// written into dir. Empty when the generated picture cannot be written.
+inline QString InputOrGeneratedJpeg(const QString& given, const QTemporaryDir& dir)
+{
+    if (!given.isEmpty())
+        return given;
+    const QString path = dir.filePath("generated.jpg");
+    return WriteGeneratedJpeg(path) ? path : QString();
 }

@@ -88,12 +88,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString input = app.arguments().value(1);
-    if (input.isEmpty()) {
-        input = dir.filePath("generated.jpg");
-        if (!WriteGeneratedJpeg(input))
-            return 1;
-    }
+    const QString input = InputOrGeneratedJpeg(app.arguments().value(1), dir);
+    if (input.isEmpty())
+        return 1;
     const QString profile = dir.filePath("printer.icc");
     if (!WriteOutputProfile(profile)) {
         std::fprintf(stderr, "cannot write the output profile\n");

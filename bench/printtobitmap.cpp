@@ -109,12 +109,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString input = app.arguments().value(1);
-    if (input.isEmpty()) {
-        input = dir.filePath("generated.jpg");
-        if (!WriteGeneratedJpeg(input))
-            return 1;
-    }
+    const QString input = InputOrGeneratedJpeg(app.arguments().value(1), dir);
+    if (input.isEmpty())
+        return 1;
     BitmapFileInfo info;
     if (FAILED(info.Open(input))) {
         std::fprintf(stderr, "not a picture: %s\n", qPrintable(input));

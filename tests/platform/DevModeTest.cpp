@@ -86,7 +86,7 @@ TEST(DevMode, DamagedRecordsAreRefusedWithAReason)
     } cases[] = {
         {"shorter than its sizes", [](QByteArray& b) { b.chop(1); }},
         {"too short for the sizes", [](QByteArray& b) { b = b.left(5); }},
-        {"another spec version", [](QByteArray& b) { PutWord(b, 0, 0x0400); }},
+        {"another record version", [](QByteArray& b) { PutWord(b, 0, 0x0400); }},
         {"header of another size", [](QByteArray& b) { PutWord(b, 2, 220); }},
         {"driver extra beyond the data", [](QByteArray& b) { PutWord(b, 4, 1000); }},
         {"unknown field bits", [](QByteArray& b) { PutDword(b, 8, DM_ORIENTATION | 0x00800000); }},

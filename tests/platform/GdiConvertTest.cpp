@@ -43,17 +43,17 @@ TEST(GdiConvert, NamedWeightsMeet)
 
 TEST(GdiConvert, FontsBothWays)
 {
-    FontSpec spec;
-    spec.height = -13;
-    spec.weight = FW_BOLD;
-    spec.italic = true;
-    spec.faceName = QStringLiteral("DejaVu Sans");
-    const QFont font = FontFromSpec(spec, 96);
+    FontSpec logFont;
+    logFont.height = -13;
+    logFont.weight = FW_BOLD;
+    logFont.italic = true;
+    logFont.faceName = QStringLiteral("DejaVu Sans");
+    const QFont font = FontFromSpec(logFont, 96);
     EXPECT_EQ(font.pixelSize(), 13);
     EXPECT_EQ(font.weight(), QFont::Bold);
     EXPECT_TRUE(font.italic());
     EXPECT_FALSE(font.underline());
-    EXPECT_EQ(FontToSpec(font, 96), spec);
+    EXPECT_EQ(FontToSpec(font, 96), logFont);
 
     // Point sizes become pixels at the resolution asked; no height is 10 points.
     QFont points(QStringLiteral("DejaVu Sans"));

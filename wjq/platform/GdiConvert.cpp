@@ -97,16 +97,16 @@ QFont FontFromSpec(const FontSpec& spec, int dpiY)
 
 FontSpec FontToSpec(const QFont& font, int dpiY)
 {
-    FontSpec spec;
+    FontSpec logFont;
     int pixels = font.pixelSize();
     if (pixels <= 0) {
         const double points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
         pixels = std::max(1, static_cast<int>(std::lround(points * dpiY / 72.0)));
     }
-    spec.height = -pixels;
-    spec.weight = LogFontWeightFromQt(font.weight());
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.faceName = font.family();
-    return spec;
+    logFont.height = -pixels;
+    logFont.weight = LogFontWeightFromQt(font.weight());
+    logFont.italic = font.italic();
+    logFont.underline = font.underline();
+    logFont.faceName = font.family();
+    return logFont;
 }
