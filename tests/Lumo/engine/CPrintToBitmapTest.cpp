@@ -3,6 +3,7 @@
 // item groups of cut lines, spool data, the index line's room and the failures of each step.
 
 #include "EngineFakes.h"
+#include "RecordingDrawer.h"
 
 #include "Lumo/engine/BitmapPageDrawer.h"
 #include "Lumo/engine/CPrintToBitmap.h"
@@ -29,32 +30,14 @@ constexpr COLORREF kBlue = RGB(20, 40, 220);
 
 // Draws a known picture: white with a red left half and a blue square in the top-left corner,
 // and notes what the destination asked for.
-class PictureDrawer : public BitmapPageDrawer
+class PictureDrawer : public RecordingDrawer
 {
-public:
-    bool Draw(CPage& page, DeviceContext& dc, const QRect& area, const ImageSize& size, int item,
-              const ImageFrame& frame) override
+protected:
+    void Paint(DeviceContext& dc, const QRect& area) override
     {
-        calls << QStringLiteral("%1 item %2 %3x%4 %5x%6 in")
-                     .arg(page.GetDisplayName(false))
-                     .arg(item)
-                     .arg(area.width())
-                     .arg(area.height())
-                     .arg(size.width)
-                     .arg(size.height);
-        frames << frame;
-        if (!failWith.isEmpty()) {
-            page.SetErrorText(failWith);
-            return false;
-        }
         dc.FillRect(QRect(0, 0, area.width() / 2, area.height()), kRed);
         dc.FillRect(QRect(0, 0, 10, 10), kBlue);
-        return true;
     }
-
-    QStringList calls;
-    QList<ImageFrame> frames;
-    QString failWith;
 };
 
 bool Near(QRgb pixel, COLORREF colour, int tolerance = 12)

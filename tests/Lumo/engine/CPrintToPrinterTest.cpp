@@ -3,6 +3,7 @@
 // one document or file per page, and the spooler's refusals. The fake print system keeps what the
 // spooler would get; the private cupsd (scripts/cupsd-test.sh) delivers real jobs to files.
 
+#include "RecordingDrawer.h"
 #include "EngineFakes.h"
 
 #include "Lumo/engine/BitmapPageDrawer.h"
@@ -34,28 +35,10 @@ constexpr COLORREF kRed = RGB(220, 20, 20);
 const QString kPrinter = QStringLiteral("Lab");
 
 // Draws a known picture: the whole sheet red. Notes what it was asked to draw.
-class RedDrawer : public BitmapPageDrawer
+class RedDrawer : public RecordingDrawer
 {
-public:
-    bool Draw(CPage& page, DeviceContext& dc, const QRect& area, const ImageSize& size, int item,
-              const ImageFrame&) override
-    {
-        calls << QStringLiteral("%1 item %2 %3x%4 %5x%6 in")
-                     .arg(page.GetDisplayName(false))
-                     .arg(item)
-                     .arg(area.width())
-                     .arg(area.height())
-                     .arg(size.width)
-                     .arg(size.height);
-        if (!failWith.isEmpty()) {
-            page.SetErrorText(failWith);
-            return false;
-        }
-        dc.FillRect(area, kRed);
-        return true;
-    }
-    QStringList calls;
-    QString failWith;
+protected:
+    void Paint(DeviceContext& dc, const QRect& area) override { dc.FillRect(area, kRed); }
 };
 
 QString RunProgram(const QString& program, const QStringList& args)
