@@ -225,10 +225,18 @@ TEST(CLUTsDlg, RenamingInPlaceIsStoredOnOk)
     QWidget* edit = QApplication::focusWidget();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, QStringLiteral("Skin tones"));
-    // OK while the name is still open takes the typed name too.
+    // Moving the row (as the button's key does, leaving the focus where it is) takes the name
+    // with it.
+    d.dlg->OnBnClickedMoveUp();
+    EXPECT_FALSE(d.Grid()->HasOpenEditor());
+    EXPECT_EQ(d.Rows(), QStringLiteral("Skin tones,A,C"));
+    d.ClickRow(3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Neutral"));
+    // OK while a name is still open takes the typed name too.
     d.Click("1");
-    EXPECT_EQ(Describe(d.list), QStringLiteral("idA A 10,idB Skin tones 20,idC C 30"));
-    EXPECT_EQ(d.dlg->GetChosenId(), QStringLiteral("idB"));
+    EXPECT_EQ(Describe(d.list), QStringLiteral("idB Skin tones 20,idA A 10,idC Neutral 30"));
+    EXPECT_EQ(d.dlg->GetChosenId(), QStringLiteral("idC"));
 }
 
 } // namespace

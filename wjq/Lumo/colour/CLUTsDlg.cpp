@@ -196,6 +196,7 @@ void CLUTsDlg::OnGridRowDeleted(int row)
 
 void CLUTsDlg::OnBnClickedNew()
 {
+    m_grid->FinishEditing();
     StoreEditor();
     m_markedRow = -1;
     LutEntry* entry = NewEntry(kSource, kNewLine);
@@ -226,6 +227,8 @@ void CLUTsDlg::OnBnClickedRemove()
 
 void CLUTsDlg::MoveRow(int offset)
 {
+    // An open name edit belongs to the row it was opened on, so it ends before rows move.
+    m_grid->FinishEditing();
     StoreEditor();
     m_markedRow = -1;
     const int row = m_grid->GetFocusCell().first;
