@@ -10,10 +10,12 @@
 #include "Lumo/jobs/CPageBitmap.h"
 #include "Ostra/ArchiveMemory.h"
 #include "platform/FileProbe.h"
+#include "support/FolderPickerAnswer.h"
 #include "support/PictureFixtures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -357,6 +359,17 @@ TEST_F(HotTabTest, EveryFieldIsShownAndAppliedIntoTheRecord)
     pack->setCurrentIndex(0);
     ASSERT_TRUE(tab.ApplyEdits());
     EXPECT_TRUE(HotFolderList[0].packId.isEmpty());
+
+    // "Browse": a folder picked becomes the path; a cancelled picker changes nothing.
+    QTemporaryDir picked;
+    AnswerFolderPicker(picked.path(), false);
+    Click("1086");
+    EXPECT_EQ(Edit("1085")->text(), "/srv/hot");
+    EXPECT_FALSE(Enabled("1105"));
+    AnswerFolderPicker(picked.path(), true);
+    Click("1086");
+    EXPECT_EQ(QDir(Edit("1085")->text()).canonicalPath(), QDir(picked.path()).canonicalPath());
+    EXPECT_TRUE(Enabled("1105"));
 }
 
 TEST_F(HotTabTest, ARefusedEntryNamesItselfAndChangesNothing)

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kPeriodControl = 1115;
@@ -38,6 +40,11 @@ CPageHotDlg::CPageHotDlg(CMainDlg_Print& mainWindow, QWidget* parent) : QWidget(
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(kIconSize, kIconSize));
     m_list->setUniformItemSizes(true);
+    // The items' text is a little smaller than the dialog's, in a plain sans-serif face.
+    QFont itemFont(QStringLiteral("Helvetica"));
+    itemFont.setWeight(QFont::Normal);
+    itemFont.setPixelSize(std::max(1, fontMetrics().height() * 15 / 16));
+    m_list->setFont(itemFont);
     auto* folders = new QLabel(QStringLiteral("&Hot folders"), this);
     folders->setBuddy(m_list);
     m_new = new QPushButton(QStringLiteral("&New"), this);
@@ -246,6 +253,7 @@ void CPageHotDlg::RefreshItem(int index)
     const HotFolder& folder = HotFolderList[index];
     const ItemIcon icon = IconOf(folder);
     item->setText(ItemText(folder));
+    item->setSizeHint(QSize(-1, fontMetrics().averageCharWidth() * 10 / 4));
     item->setData(IconRole, int(icon));
     const QStyle::StandardPixmap picture = icon == IconSubDirectories ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon;
     const QIcon standard = style()->standardIcon(picture);
