@@ -3,9 +3,9 @@
 #include "Lumo/controls/CUpDownEdit.h"
 #include "Lumo/controls/DDX_TextWithDefault.h"
 #include "Lumo/jobs/HotFolder.h"
+#include "Lumo/print/CPacksCtl.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 namespace
 {
@@ -68,7 +67,7 @@ CPageHotSetBeforeDlg::CPageHotSetBeforeDlg(CPageHotSetDlg& panel, const CPacks& 
     m_resetCrop = resetButton(1097);
     layout->addWidget(m_resetCrop, cropRow, 2);
 
-    m_pack = new QComboBox(this);
+    m_pack = new CPacksCtl(this);
     m_pack->setObjectName(QStringLiteral("1098"));
     auto* packLabel = new QLabel(QStringLiteral("Pac&k:"), this);
     packLabel->setBuddy(m_pack);
@@ -155,32 +154,16 @@ void CPageHotSetBeforeDlg::OnResetCrop()
 
 void CPageHotSetBeforeDlg::FillPacks()
 {
-    const CString kept = m_pack->currentIndex() >= 0 ? SelectedPackId() : CString();
-    const bool hadSelection = m_pack->currentIndex() >= 0;
-    m_pack->clear();
-    m_pack->addItem(QStringLiteral("[none] same size"), CString());
-    std::vector<const CPacks::CPack*> packs;
-    for (int i = 0; i < m_packs.GetPackCount(); ++i)
-        packs.push_back(&m_packs.GetPack(i));
-    std::stable_sort(packs.begin(), packs.end(), [](const CPacks::CPack* a, const CPacks::CPack* b) {
-        return a->GetName().compare(b->GetName(), Qt::CaseInsensitive) < 0;
-    });
-    for (const CPacks::CPack* pack : packs)
-        m_pack->addItem(pack->GetName(), pack->GetId());
-    if (!hadSelection || kept.isEmpty()) {
-        m_pack->setCurrentIndex(0);
-        return;
-    }
-    m_pack->setCurrentIndex(m_pack->findData(kept));
+    m_pack->FillPacks(m_packs);
 }
 
 void CPageHotSetBeforeDlg::SelectPack(const CString& id)
 {
-    const int index = id.isEmpty() ? 0 : m_pack->findData(id);
-    m_pack->setCurrentIndex(index >= 0 ? index : 0);
+    if (!m_pack->SelectPackById(id))
+        m_pack->SelectPackById(CString());
 }
 
 CString CPageHotSetBeforeDlg::SelectedPackId() const
 {
-    return m_pack->currentIndex() > 0 ? m_pack->currentData().toString() : CString();
+    return m_pack->GetSelectedPack().GetId();
 }

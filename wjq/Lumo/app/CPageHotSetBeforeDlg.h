@@ -6,9 +6,9 @@
 #include "Lumo/app/CPageHotSetAttributeDlg.h"
 #include "Lumo/print/CPacks.h"
 
+class CPacksCtl;
 class CUpDownEdit;
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QToolButton;
 
@@ -48,7 +48,7 @@ private:
     CUpDownEdit* m_y = nullptr;
     QToolButton* m_resetCorrections = nullptr;
     QToolButton* m_resetCrop = nullptr;
-    QComboBox* m_pack = nullptr;
+    CPacksCtl* m_pack = nullptr;
     QLineEdit* m_copies = nullptr;
     QCheckBox* m_copiesFromName = nullptr;
 };
