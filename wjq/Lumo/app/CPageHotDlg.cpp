@@ -298,8 +298,14 @@ void CPageHotDlg::OnPeriodFinished()
         return;
     m_checkingPeriod = true;
     int period = HotPollPeriod;
-    CDataExchange dx(this, true);
-    if (!DDX_Text(&dx, kPeriodControl, period))
-        m_period->setText(QString::number(HotPollPeriod));
+    // A tab that is going away asks nobody; the period in force is shown again all the same.
+    if (!isVisible()) {
+        if (ScanWholeNumber(m_period->text(), period) != WholeNumber::InRange)
+            m_period->setText(QString::number(HotPollPeriod));
+    } else {
+        CDataExchange dx(this, true);
+        if (!DDX_Text(&dx, kPeriodControl, period))
+            m_period->setText(QString::number(HotPollPeriod));
+    }
     m_checkingPeriod = false;
 }
