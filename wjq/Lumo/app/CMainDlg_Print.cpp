@@ -2,6 +2,7 @@
 
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/COptionsDlg.h"
+#include "Lumo/app/CPageHotDlg.h"
 #include "Lumo/app/CPagePrintedDlg.h"
 #include "Lumo/app/CPageUnprintedDlg.h"
 #include "Lumo/app/CSplashWnd.h"
@@ -57,8 +58,7 @@ CMainDlg_Print::CMainDlg_Print(Services services, QWidget* parent) : CMainDlg_Ba
 
     m_manualPage = new QWidget;
     m_manualPage->setObjectName(QStringLiteral("209"));
-    m_automaticPage = new QWidget;
-    m_automaticPage->setObjectName(QStringLiteral("208"));
+    m_automaticPage = new CPageHotDlg(*this);
     m_unprinted = new CPageUnprintedDlg(*this);
     m_unprinted->setObjectName(QStringLiteral("205"));
     m_printed = new CPagePrintedDlg(*this);
@@ -570,5 +570,6 @@ void CMainDlg_Print::OnDestroy()
     m_printed->List().DeleteAll();
     // The pages store what the operator chose before the settings are saved.
     m_printed->OnDestroy();
+    m_automaticPage->OnDestroy();
     SetCurrentBatch(nullptr);
 }

@@ -23,6 +23,7 @@
 class CBatch;
 class CHotTask;
 class CPage;
+class CPageHotDlg;
 class CPagePrintedDlg;
 class CPageUnprintedDlg;
 class CPrintTask;
@@ -122,6 +123,7 @@ public:
     CRIPServerTask& ServerTask() { return *m_serverTask; }
     CPageUnprintedDlg& Unprinted() { return *m_unprinted; }
     CPagePrintedDlg& Printed() { return *m_printed; }
+    CPageHotDlg& Automatic() { return *m_automaticPage; }
     QCheckBox* OkToPrint() const { return m_okToPrint; }
     QTabWidget* LeftTabs() const { return m_leftTabs; }
     QTabWidget* RightTabs() const { return m_rightTabs; }
@@ -153,7 +155,7 @@ private:
     QTabWidget* m_rightTabs = nullptr;
     QMenu* m_fileMenu = nullptr;
     QWidget* m_manualPage = nullptr;
-    QWidget* m_automaticPage = nullptr;
+    CPageHotDlg* m_automaticPage = nullptr;
     CPageUnprintedDlg* m_unprinted = nullptr;
     CPagePrintedDlg* m_printed = nullptr;
     std::unique_ptr<CHotTask> m_hotTask;
