@@ -1717,6 +1717,11 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
     } else {
         PaintGrid(painter, clip);
     }
+    if (m_sizingLine >= 0) {
+        // The line inverts what lies under it, so it shows on any colour.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(SizingLineRect(m_sizingLine), Qt::white);
+    }
 }
 
 void CGridCtrl::focusInEvent(QFocusEvent* event)
@@ -1728,6 +1733,8 @@ void CGridCtrl::focusInEvent(QFocusEvent* event)
 void CGridCtrl::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Another window took the pointer from a mouse operation under way.
+    OnCaptureLost();
     RepaintCell(m_focus.first, m_focus.second);
 }
 
@@ -1778,46 +1785,48 @@ void CGridCtrl::PaintGrid(QPainter& dc, const QRect& clip)
             dc.drawLine(x, 0, x, client.height() - 1);
     }
 
-    // One pass over a span of rows and one of columns, skipping what lies outside the clip box.
-    auto paintSpan = [&](int firstRow, int lastRow, int y, int firstColumn, int lastColumn, int x, bool header) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const int h = m_rows[static_cast<size_t>(row)].height;
-            if (y > clip.bottom())
-                break;
-            if (h > 0 && y + h > clip.top()) {
-                int cx = x;
-                for (int column = firstColumn; column <= lastColumn; ++column) {
-                    const int w = m_columns[static_cast<size_t>(column)].width;
-                    if (cx > clip.right())
-                        break;
-                    if (w > 0 && cx + w > clip.left()) {
-                        const QRect rect = CellContentRect(QRect(cx, y, w, h));
-                        if (header)
-                            DrawHeaderCell(dc, row, column, rect, true);
-                        else
-                            PaintCell(dc, row, column, rect, true);
-                    }
-                    cx += w;
-                }
-            }
-            y += h;
-        }
-    };
     if (m_fixedRows > 0 && m_fixedColumns > 0)
-        paintSpan(0, m_fixedRows - 1, 0, 0, m_fixedColumns - 1, 0, true);
+        PaintSpan(dc, clip, 0, m_fixedRows - 1, 0, 0, m_fixedColumns - 1, 0, true);
     if (shown.IsValid()) {
         if (m_fixedColumns > 0)
-            paintSpan(shown.minRow, shown.maxRow, headerH, 0, m_fixedColumns - 1, 0, true);
+            PaintSpan(dc, clip, shown.minRow, shown.maxRow, headerH, 0, m_fixedColumns - 1, 0, true);
         if (m_fixedRows > 0)
-            paintSpan(0, m_fixedRows - 1, 0, shown.minColumn, shown.maxColumn, headerW, true);
-        paintSpan(shown.minRow, shown.maxRow, headerH, shown.minColumn, shown.maxColumn, headerW, false);
+            PaintSpan(dc, clip, 0, m_fixedRows - 1, 0, shown.minColumn, shown.maxColumn, headerW, true);
+        PaintSpan(dc, clip, shown.minRow, shown.maxRow, headerH, shown.minColumn, shown.maxColumn, headerW, false);
         DrawGridLines(dc, shown, shownRect);
     } else if (m_fixedRows > 0) {
         // Headings of a grid without body rows.
         const int left = FirstShownColumn();
         const int right = LastStartingBefore(ColumnEnds(), left, ColumnStart(left) + client.width() - headerW);
         if (left < GetColumnCount() && right >= left)
-            paintSpan(0, m_fixedRows - 1, 0, left, right, headerW, true);
+            PaintSpan(dc, clip, 0, m_fixedRows - 1, 0, left, right, headerW, true);
+    }
+}
+
+void CGridCtrl::PaintSpan(QPainter& dc, const QRect& clip, int firstRow, int lastRow, int y, int firstColumn,
+                          int lastColumn, int x, bool header)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int h = m_rows[static_cast<size_t>(row)].height;
+        if (y > clip.bottom())
+            break;
+        if (h > 0 && y + h > clip.top()) {
+            int cx = x;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const int w = m_columns[static_cast<size_t>(column)].width;
+                if (cx > clip.right())
+                    break;
+                if (w > 0 && cx + w > clip.left()) {
+                    const QRect rect = CellContentRect(QRect(cx, y, w, h));
+                    if (header)
+                        DrawHeaderCell(dc, row, column, rect, true);
+                    else
+                        PaintCell(dc, row, column, rect, true);
+                }
+                cx += w;
+            }
+        }
+        y += h;
     }
 }
 
@@ -2004,6 +2013,14 @@ bool CGridCtrl::PaintCell(QPainter& dc, int row, int column, const QRect& rect, 
 void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     QAbstractScrollArea::mouseMoveEvent(event);
+    if (IsSizing()) {
+        // Without the button the release went to another window: the sizing is over.
+        if (event->buttons() & Qt::LeftButton) {
+            MoveSizingLine(event->pos());
+            return;
+        }
+        CancelSizing();
+    }
     if (event->buttons() == Qt::NoButton) {
         if (m_columnResizing && ColumnDividerAt(event->pos()) >= 0) {
             viewport()->setCursor(Qt::SizeHorCursor);
@@ -2475,6 +2492,10 @@ std::pair<int, int> CGridCtrl::KeyTarget(int vkey, Qt::KeyboardModifiers modifie
 void CGridCtrl::OnKeyDown(int vkey, Qt::KeyboardModifiers modifiers)
 {
     Q_EMIT keyDown(vkey, modifiers);
+    if (vkey == VK_ESCAPE && IsSizing()) {
+        CancelSizing();
+        return;
+    }
     if (m_focus.first < 0 || (m_focus.second < 0 && m_listMode && !m_singleRowSelection))
         return;
     const bool shift = modifiers & Qt::ShiftModifier;
@@ -2552,6 +2573,7 @@ int VirtualKey(const QKeyEvent& event)
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_F2: return VK_F2;
+    case Qt::Key_Escape: return VK_ESCAPE;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? VK_ADD : 0;
     case Qt::Key_Return:
@@ -2648,6 +2670,8 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
         m_sizing = m_mouseMode == 8 ? ColumnDividerAt(event->pos()) : RowDividerAt(event->pos());
         m_mouseMode = m_sizing < 0 ? 0 : m_mouseMode + 1;
+        if (m_sizing >= 0)
+            MoveSizingLine(event->pos());
         return;
     }
     if (!(event->modifiers() & Qt::ShiftModifier))
@@ -2755,7 +2779,8 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
     }
     if (m_autoScroll)
         m_autoScroll->stop();
-    if ((m_mouseMode == 9 || m_mouseMode == 7) && m_sizing >= 0 && event->pos() != m_downPoint) {
+    RemoveSizingLine();
+    if (IsSizing() && event->pos() != m_downPoint) {
         QPoint origin;
         const bool columns = m_mouseMode == 9;
         if (GetCellTopLeft(columns ? 0 : m_sizing, columns ? m_sizing : 0, origin)) {
@@ -3142,6 +3167,58 @@ int CGridCtrl::ColumnDividerAt(const QPoint& point) const
     if (point.x() > rect.right() - kHiddenHitRange)
         return column;
     return -1;
+}
+
+bool CGridCtrl::IsSizing() const
+{
+    return (m_mouseMode == 7 || m_mouseMode == 9) && m_sizing >= 0;
+}
+
+QRect CGridCtrl::SizingLineRect(int position) const
+{
+    const QSize client = viewport()->size();
+    return m_mouseMode == 9 ? QRect(position, 0, 2, client.height()) : QRect(0, position, client.width(), 2);
+}
+
+void CGridCtrl::MoveSizingLine(const QPoint& pointer)
+{
+    const bool columns = m_mouseMode == 9;
+    // The line stays right of (below) the origin of what is sized: it cannot become narrower than
+    // nothing.
+    QPoint origin;
+    int position = columns ? pointer.x() : pointer.y();
+    if (GetCellTopLeft(columns ? 0 : m_sizing, columns ? m_sizing : 0, origin))
+        position = std::max(position, columns ? origin.x() : origin.y());
+    if (position == m_sizingLine)
+        return;
+    if (m_sizingLine >= 0)
+        viewport()->update(SizingLineRect(m_sizingLine));
+    m_sizingLine = position;
+    viewport()->update(SizingLineRect(m_sizingLine));
+}
+
+void CGridCtrl::RemoveSizingLine()
+{
+    if (m_sizingLine < 0)
+        return;
+    viewport()->update(SizingLineRect(m_sizingLine));
+    m_sizingLine = -1;
+}
+
+void CGridCtrl::CancelSizing()
+{
+    RemoveSizingLine();
+    m_sizing = -1;
+    m_mouseMode = 0;
+    viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void CGridCtrl::OnCaptureLost()
+{
+    if (m_autoScroll)
+        m_autoScroll->stop();
+    if (IsSizing())
+        CancelSizing();
 }
 
 int CGridCtrl::RowDividerAt(const QPoint& point) const
