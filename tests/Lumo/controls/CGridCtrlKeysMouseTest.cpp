@@ -21,6 +21,26 @@ CInPlaceEdit* OpenEditor(CGridCtrl* grid)
     return nullptr;
 }
 
+TEST(CGridCtrlKeys, EveryKeyPressIsAnnouncedWithItsVirtualKey)
+{
+    GridWindow w(3, 3, 1, 1);
+    CGridCtrl& g = *w.grid;
+    g.setFocus();
+    g.MoveFocusCell(1, 1);
+    std::vector<int> announced;
+    QObject::connect(&g, &CGridCtrl::keyDown, [&](int vkey, Qt::KeyboardModifiers) { announced.push_back(vkey); });
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Escape, 27}, {Qt::Key_Delete, 0x2E}, {Qt::Key_Backspace, 8},
+                                            {Qt::Key_5, '5'},     {Qt::Key_F5, 0x74},     {Qt::Key_F2, VK_F2},
+                                            {Qt::Key_Q, 'Q'},     {Qt::Key_Down, VK_DOWN}};
+    for (const auto& [key, vkey] : keys) {
+        announced.clear();
+        QTest::keyClick(&g, key, key == Qt::Key_Q ? Qt::ControlModifier : Qt::NoModifier);
+        ASSERT_FALSE(announced.empty()) << vkey;
+        EXPECT_EQ(announced.front(), vkey);
+        g.FinishEditing();
+    }
+}
+
 TEST(CGridCtrlKeys, KeysMoveTheFocusByTheTable)
 {
     struct Case
@@ -300,8 +320,8 @@ TEST(CGridCtrlMouse, AnInvertedLineFollowsADividerDragUntilItEnds)
             }
             return true;
         };
+        // No move announces the press: the press itself finds the divider.
         const auto press = [&](int pos) {
-            MoveMouse(g.viewport(), at(pos));
             QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(pos));
             EXPECT_EQ(g.GetMouseMode(), c.columns ? 9 : 7);
         };

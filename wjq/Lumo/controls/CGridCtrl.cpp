@@ -2572,16 +2572,23 @@ int VirtualKey(const QKeyEvent& event)
     case Qt::Key_Up: return VK_UP;
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_F2: return VK_F2;
     case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return 0x2E; // VK_DELETE
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? VK_ADD : 0;
     case Qt::Key_Return:
     case Qt::Key_Enter: return (event.modifiers() & Qt::ControlModifier) ? VK_LINEFEED : VK_RETURN;
     default: break;
     }
+    // Letters and digits are their own virtual keys, F1 to F12 follow one another from 0x70.
     if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
         return 'A' + (event.key() - Qt::Key_A);
+    if (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9)
+        return '0' + (event.key() - Qt::Key_0);
+    if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F12)
+        return 0x70 + (event.key() - Qt::Key_F1);
     return 0;
 }
 } // namespace
@@ -2664,6 +2671,16 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     Notify(GVN_CLICK, cell.first, cell.second);
     if (!IsCell(cell))
         return;
+    if (m_mouseMode == 0) {
+        // A press that no move announced can still land on a divider.
+        if (m_columnResizing && ColumnDividerAt(event->pos()) >= 0) {
+            viewport()->setCursor(Qt::SizeHorCursor);
+            m_mouseMode = 8;
+        } else if (m_rowResizing && RowDividerAt(event->pos()) >= 0) {
+            viewport()->setCursor(Qt::SizeVerCursor);
+            m_mouseMode = 6;
+        }
+    }
     if (m_mouseMode == 8 || m_mouseMode == 6) {
         // Over a divider: the press starts sizing that column (row).
         FinishEditing();
@@ -2805,6 +2822,8 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
             ExtendSelection(m_focus.first, m_focus.second);
         }
     }
+    // After a drag the click belongs to where the button came up.
+    const std::pair<int, int> clickCell = m_mouseMode == 11 ? HitTestCell(event->pos(), true) : m_downCell;
     if (m_mouseMode == 11) {
         const auto [row, column] = HitTestCell(event->pos(), false);
         if (row >= 0 && (column >= 0 || m_listMode)) {
@@ -2813,7 +2832,7 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
         }
     }
     m_mouseMode = 0;
-    if (IsCell(m_downCell))
+    if (IsCell(clickCell))
         Q_EMIT clicked();
 }
 
