@@ -2022,13 +2022,7 @@ void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
         CancelSizing();
     }
     if (event->buttons() == Qt::NoButton) {
-        if (m_columnResizing && ColumnDividerAt(event->pos()) >= 0) {
-            viewport()->setCursor(Qt::SizeHorCursor);
-            m_mouseMode = 8;
-        } else if (m_rowResizing && RowDividerAt(event->pos()) >= 0) {
-            viewport()->setCursor(Qt::SizeVerCursor);
-            m_mouseMode = 6;
-        } else {
+        if (!EnterDividerMode(event->pos())) {
             viewport()->setCursor(Qt::ArrowCursor);
             m_mouseMode = 0;
             if (m_titleTips)
@@ -2671,16 +2665,9 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     Notify(GVN_CLICK, cell.first, cell.second);
     if (!IsCell(cell))
         return;
-    if (m_mouseMode == 0) {
-        // A press that no move announced can still land on a divider.
-        if (m_columnResizing && ColumnDividerAt(event->pos()) >= 0) {
-            viewport()->setCursor(Qt::SizeHorCursor);
-            m_mouseMode = 8;
-        } else if (m_rowResizing && RowDividerAt(event->pos()) >= 0) {
-            viewport()->setCursor(Qt::SizeVerCursor);
-            m_mouseMode = 6;
-        }
-    }
+    // A press that no move announced can still land on a divider.
+    if (m_mouseMode == 0)
+        EnterDividerMode(event->pos());
     if (m_mouseMode == 8 || m_mouseMode == 6) {
         // Over a divider: the press starts sizing that column (row).
         FinishEditing();
@@ -3186,6 +3173,20 @@ int CGridCtrl::ColumnDividerAt(const QPoint& point) const
     if (point.x() > rect.right() - kHiddenHitRange)
         return column;
     return -1;
+}
+
+bool CGridCtrl::EnterDividerMode(const QPoint& point)
+{
+    if (m_columnResizing && ColumnDividerAt(point) >= 0) {
+        viewport()->setCursor(Qt::SizeHorCursor);
+        m_mouseMode = 8;
+    } else if (m_rowResizing && RowDividerAt(point) >= 0) {
+        viewport()->setCursor(Qt::SizeVerCursor);
+        m_mouseMode = 6;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 bool CGridCtrl::IsSizing() const

@@ -497,6 +497,9 @@ private:
     // While a divider is dragged (modes 9 and 7) an inverted line two pixels wide follows the
     // pointer across the client area, at m_sizingLine (x for a column, y for a row; -1: none).
     int m_sizingLine = -1;
+    // Over a divider that sizing is on for: the sizing cursor and mode 8 (column) or 6 (row);
+    // false elsewhere, leaving both alone.
+    bool EnterDividerMode(const QPoint& point);
     bool IsSizing() const;
     QRect SizingLineRect(int position) const;
     void MoveSizingLine(const QPoint& pointer);

@@ -28,10 +28,13 @@ constexpr int kBandLines = 2;
 constexpr int kLinesBesideRows = 6;
 constexpr int kMarginChars = 4;
 
-LOGFONT BoldForm(LOGFONT font)
+// The header's and footer's texts: the bold form of the printer font, black, nothing behind.
+void UseBandFont(DeviceContext& dc, LOGFONT font)
 {
     font.weight = FW_BOLD;
-    return font;
+    dc.SelectFont(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(0, 0, 0));
 }
 
 // Text vertically centred in a band from top, aligned at x by align (TA_LEFT, TA_CENTER, TA_RIGHT).
@@ -156,9 +159,7 @@ void CGridCtrl::PrintPageHeader(DeviceContext& dc, PrintInfo&)
     QString windowTitle;
     for (const QWidget* w = parentWidget(); w && windowTitle.isEmpty(); w = w->parentWidget())
         windowTitle = w->windowTitle();
-    dc.SelectFont(BoldForm(m_print.font));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(RGB(0, 0, 0));
+    UseBandFont(dc, m_print.font);
     BandText(dc, right, 0, band, TA_RIGHT, MessageBox::ApplicationName());
     BandText(dc, (left + right) / 2, 0, band, TA_CENTER, windowTitle);
     Rule(dc, left, right, band);
@@ -182,9 +183,7 @@ void CGridCtrl::PrintPageFooter(DeviceContext& dc, PrintInfo& info)
     const int band = kBandLines * m_print.charHeight;
     const int top = m_print.page.height() - band;
     Rule(dc, left, right, top);
-    dc.SelectFont(BoldForm(m_print.font));
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(RGB(0, 0, 0));
+    UseBandFont(dc, m_print.font);
     BandText(dc, left, top, band, TA_LEFT, QStringLiteral("Page %1 of %2").arg(info.currentPage).arg(info.maxPage));
     BandText(dc, right, top, band, TA_RIGHT, QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat));
 }
