@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,6 +37,9 @@ struct State
     int bkMode = OPAQUE;
     UINT textAlign = TA_LEFT | TA_TOP;
     QPoint viewportOrg;
+    int mapMode = MM_TEXT;
+    QSize windowExt{1, 1};
+    QSize viewportExt{1, 1};
     bool clipped = false;
     QRect clip; // device coordinates
     int stretchMode = COLORONCOLOR;
@@ -99,13 +103,30 @@ struct DeviceContext::Impl
     std::vector<State> saved;
     IcmImageTransform transform;
     int managedImages = 0;
+    bool painting = false;
 
     QPoint DeviceOrigin() const { return QPoint(page.offsetX, page.offsetY) + state.viewportOrg; }
     QRect Surface() const { return QRect(0, 0, page.printableWidth, page.printableHeight); }
 
-    // A painter set up with the origin and clip, or null when nothing can be drawn now.
+    // Logical units to device pixels of the printable area (the viewport origin included).
+    QTransform LogicalToDevice() const
+    {
+        QTransform t;
+        t.translate(state.viewportOrg.x(), state.viewportOrg.y());
+        if (state.mapMode == MM_ANISOTROPIC)
+            t.scale(static_cast<double>(state.viewportExt.width()) / state.windowExt.width(),
+                    static_cast<double>(state.viewportExt.height()) / state.windowExt.height());
+        return t;
+    }
+    QRect ToDevice(const QRect& logical) const { return LogicalToDevice().mapRect(logical.normalized()); }
+    QRect ToLogical(const QRect& device) const { return LogicalToDevice().inverted().mapRect(device.normalized()); }
+
+    // A painter set up with the origin, mapping and clip, or null when nothing can be drawn now
+    // (also while Paint hands the painter to its caller: an image takes one painter at a time).
     QPainter* Begin()
     {
+        if (painting)
+            return nullptr;
         QPainter* p = nullptr;
         if (kind == Kind::Image) {
             if (image.isNull())
@@ -138,7 +159,8 @@ struct DeviceContext::Impl
         if (state.clipped)
             allowed &= state.clip.translated(page.offsetX, page.offsetY);
         p->setClipRect(allowed);
-        p->translate(DeviceOrigin());
+        p->translate(page.offsetX, page.offsetY);
+        p->setTransform(LogicalToDevice(), true);
         return p;
     }
 
@@ -390,7 +412,7 @@ std::shared_ptr<QImage> DeviceContext::CopyBits(const QRect& rect) const
 {
     if (d->kind != Kind::Image)
         return nullptr;
-    const QRect device = rect.normalized().translated(d->DeviceOrigin());
+    const QRect device = d->ToDevice(rect).translated(d->page.offsetX, d->page.offsetY);
     if (!device.intersects(d->image.rect()))
         return nullptr;
     return std::make_shared<QImage>(d->image.copy(device));
@@ -435,16 +457,64 @@ QPoint DeviceContext::GetViewportOrg() const
     return d->state.viewportOrg;
 }
 
+int DeviceContext::SetMapMode(int mode)
+{
+    if (mode != MM_TEXT && mode != MM_ANISOTROPIC)
+        return 0;
+    return std::exchange(d->state.mapMode, mode);
+}
+
+int DeviceContext::GetMapMode() const
+{
+    return d->state.mapMode;
+}
+
+bool DeviceContext::SetWindowExt(const QSize& extent)
+{
+    if (extent.width() <= 0 || extent.height() <= 0)
+        return false;
+    d->state.windowExt = extent;
+    return true;
+}
+
+bool DeviceContext::SetViewportExt(const QSize& extent)
+{
+    if (extent.width() <= 0 || extent.height() <= 0)
+        return false;
+    d->state.viewportExt = extent;
+    return true;
+}
+
+QSize DeviceContext::GetWindowExt() const
+{
+    return d->state.windowExt;
+}
+
+QSize DeviceContext::GetViewportExt() const
+{
+    return d->state.viewportExt;
+}
+
+QRect DeviceContext::LPtoDP(const QRect& logical) const
+{
+    return d->ToDevice(logical);
+}
+
+QRect DeviceContext::DPtoLP(const QRect& device) const
+{
+    return d->ToLogical(device);
+}
+
 void DeviceContext::IntersectClipRect(const QRect& rect)
 {
-    const QRect device = rect.normalized().translated(d->state.viewportOrg);
+    const QRect device = d->ToDevice(rect);
     d->state.clip = d->state.clipped ? (d->state.clip & device) : (d->Surface() & device);
     d->state.clipped = true;
 }
 
 void DeviceContext::SelectClipRect(const QRect& rect)
 {
-    d->state.clip = rect.normalized().translated(d->state.viewportOrg);
+    d->state.clip = d->ToDevice(rect);
     d->state.clipped = true;
 }
 
@@ -459,7 +529,7 @@ QRect DeviceContext::ClipBox() const
     QRect box = d->Surface();
     if (d->state.clipped)
         box &= d->state.clip;
-    return box.translated(-d->state.viewportOrg);
+    return d->ToLogical(box);
 }
 
 int DeviceContext::SetStretchBltMode(int mode)
@@ -658,6 +728,29 @@ void DeviceContext::LineTo(const QPoint& point)
     else
         p->drawLine(from, end);
     d->End(p);
+}
+
+bool DeviceContext::Paint(const std::function<void(QPainter&)>& draw)
+{
+    if (!draw)
+        return false;
+    QPainter* p = d->Begin();
+    if (!p)
+        return false;
+    // The painter goes back to the context even when draw throws.
+    struct Done
+    {
+        Impl& impl;
+        QPainter* painter;
+        ~Done()
+        {
+            impl.painting = false;
+            impl.End(painter);
+        }
+    } done{*d, p};
+    d->painting = true;
+    draw(*p);
+    return true;
 }
 
 void DeviceContext::TextOut(int x, int y, const QString& text)

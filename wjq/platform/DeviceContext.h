@@ -4,8 +4,10 @@
 // print spooler receives). It keeps the state GDI keeps per context (pen, brush, font, colours,
 // clip, viewport origin, stretch mode and the colour-management state) with SaveDC/RestoreDC.
 //
-// Coordinates are device pixels. On a PDF page, (0, 0) is the corner of the printable area, as on
-// a printer; moving the viewport origin by minus the printable offsets puts it at the sheet corner.
+// Coordinates are logical units: device pixels in MM_TEXT, the window extent spread over the
+// viewport extent in MM_ANISOTROPIC. On a PDF page, device (0, 0) is the corner of the printable
+// area, as on a printer; moving the viewport origin by minus the printable offsets puts it at the
+// sheet corner.
 
 #include "platform/FontSpec.h"
 #include "platform/WinTypes.h"
@@ -20,6 +22,7 @@
 
 class QImage;
 class QIODevice;
+class QPainter;
 class QWidget;
 
 // --- GDI constants the callers pass ---
@@ -62,6 +65,10 @@ constexpr int ICM_DONE_OUTSIDEDC = 4;
 constexpr int CS_ENABLE = 1;
 constexpr int CS_DISABLE = 2;
 constexpr int CS_DELETE_TRANSFORM = 3;
+
+// Mapping modes (SetMapMode).
+constexpr int MM_TEXT = 1;
+constexpr int MM_ANISOTROPIC = 8;
 
 // Background modes, text alignment, pen and brush styles, stretch modes.
 constexpr int TRANSPARENT = 1;
@@ -199,8 +206,24 @@ public:
     int SaveDC();
     bool RestoreDC(int level);
 
+    // The device point where logical (0, 0) lies.
     QPoint SetViewportOrg(const QPoint& origin); // returns the previous one
     QPoint GetViewportOrg() const;
+
+    // MM_TEXT: a logical unit is a device pixel. MM_ANISOTROPIC: the window extent (logical units)
+    // covers the viewport extent (device pixels), each axis scaled on its own, so a page laid out
+    // in its own units fills the printer's pixels. Pens of width 0 stay one device pixel; font
+    // heights are logical units. Returns the previous mode; 0 (and no change) for another mode.
+    int SetMapMode(int mode);
+    int GetMapMode() const;
+    // False, and no change, for an extent that is not positive in both directions.
+    bool SetWindowExt(const QSize& extent);
+    bool SetViewportExt(const QSize& extent);
+    QSize GetWindowExt() const;
+    QSize GetViewportExt() const;
+    // Logical rectangles in device pixels and back (LPtoDP, DPtoLP), viewport origin included.
+    QRect LPtoDP(const QRect& logical) const;
+    QRect DPtoLP(const QRect& device) const;
 
     // Clip rectangles in logical coordinates. IntersectClipRect narrows the clip, SelectClipRect
     // replaces it, RemoveClip leaves only the surface. ClipBox is the current clip in logical units.
@@ -240,6 +263,11 @@ public:
     void MoveTo(const QPoint& point);
     // A line from the current position up to (not including) point, with the pen.
     void LineTo(const QPoint& point);
+    // Runs draw with a painter in the context's logical coordinates, clipped as the context is,
+    // for drawing that is written against QPainter (the controls' cell painting). What draw sets
+    // on the painter ends with the call; draw must not use this context's own drawing operations,
+    // which draw nothing while it runs. False, without calling draw, when nothing can be drawn now.
+    bool Paint(const std::function<void(QPainter&)>& draw);
     // Text at (x, y) by the alignment, font, escapement and colours.
     void TextOut(int x, int y, const QString& text);
     QSize GetTextExtent(const QString& text) const;

@@ -139,6 +139,28 @@ TEST(CGridCtrlDrag, AKeptBeginDragLeavesTheReleaseToSelect)
     EXPECT_EQ(g->SelectedCells(), (std::set<Cell>{{1, 0}, {1, 1}, {2, 0}, {2, 1}}));
 }
 
+// After a drag the click the owner hears of belongs to the cell where the button came up: none
+// when it came up beyond the cells.
+TEST(CGridCtrlDrag, TheClickAfterADragIsWhereTheButtonCameUp)
+{
+    for (const bool onACell : {true, false}) {
+        SCOPED_TRACE(onACell);
+        DragWindow w(true);
+        CGridCtrl& g = *w.grid;
+        g.SelectCellRange({1, 1, 2, 2});
+        g.MoveFocusCell(1, 1);
+        int clicks = 0;
+        QObject::connect(&g, &CGridCtrl::clicked, [&clicks] { ++clicks; });
+        const QPoint at = CellCentre(&g, 2, 2);
+        QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_EQ(g.GetMouseMode(), 11);
+        const QPoint up = onACell ? CellCentre(&g, 3, 0) : QPoint(180, 50);
+        MoveMouse(g.viewport(), up, Qt::LeftButton);
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, up);
+        EXPECT_EQ(clicks, onACell ? 1 : 0);
+    }
+}
+
 // Sends a drag event to the grid's window as the drag manager does; returns the answer.
 Qt::DropAction SendDrag(CGridCtrl& g, QEvent::Type type, const QPoint& at, const QMimeData* data,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 
@@ -17,6 +19,26 @@ CInPlaceEdit* OpenEditor(CGridCtrl* grid)
         if (!edit->IsEditFinished())
             return edit;
     return nullptr;
+}
+
+TEST(CGridCtrlKeys, EveryKeyPressIsAnnouncedWithItsVirtualKey)
+{
+    GridWindow w(3, 3, 1, 1);
+    CGridCtrl& g = *w.grid;
+    g.setFocus();
+    g.MoveFocusCell(1, 1);
+    std::vector<int> announced;
+    QObject::connect(&g, &CGridCtrl::keyDown, [&](int vkey, Qt::KeyboardModifiers) { announced.push_back(vkey); });
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Escape, 27}, {Qt::Key_Delete, 0x2E}, {Qt::Key_Backspace, 8},
+                                            {Qt::Key_5, '5'},     {Qt::Key_F5, 0x74},     {Qt::Key_F2, VK_F2},
+                                            {Qt::Key_Q, 'Q'},     {Qt::Key_Down, VK_DOWN}};
+    for (const auto& [key, vkey] : keys) {
+        announced.clear();
+        QTest::keyClick(&g, key, key == Qt::Key_Q ? Qt::ControlModifier : Qt::NoModifier);
+        ASSERT_FALSE(announced.empty()) << vkey;
+        EXPECT_EQ(announced.front(), vkey);
+        g.FinishEditing();
+    }
 }
 
 TEST(CGridCtrlKeys, KeysMoveTheFocusByTheTable)
@@ -255,6 +277,93 @@ TEST(CGridCtrlMouse, DraggingAHeadingDividerSizesTheColumn)
     g.m_columnResizing = false;
     MoveMouse(g.viewport(), QPoint(81, 10));
     EXPECT_EQ(g.GetMouseMode(), 0);
+}
+
+TEST(CGridCtrlMouse, LosingThePointerStopsTheAutoScroll)
+{
+    GridWindow w(20, 3, 1, 1);
+    CGridCtrl& g = *w.grid;
+    QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(&g, 2, 1));
+    ASSERT_TRUE(g.IsAutoScrolling());
+    w.window.other->setFocus();
+    EXPECT_FALSE(g.IsAutoScrolling());
+    const auto focus = g.GetFocusCell();
+    QTest::qWait(80);
+    EXPECT_EQ(g.GetFocusCell(), focus);
+}
+
+TEST(CGridCtrlMouse, AnInvertedLineFollowsADividerDragUntilItEnds)
+{
+    struct Case
+    {
+        const char* name;
+        bool columns;
+        QPoint divider; // just after the divider of column (row) 1
+        int origin;     // where column (row) 1 starts
+    };
+    // 4 rows and 3 columns of 50 x 20, one of each fixed.
+    const Case cases[] = {{"column", true, {101, 10}, 50}, {"row", false, {10, 41}, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridWindow w(4, 3, 1, 1);
+        CGridCtrl& g = *w.grid;
+        g.m_columnResizing = g.m_rowResizing = true;
+        const auto at = [&](int pos) { return c.columns ? QPoint(pos, c.divider.y()) : QPoint(c.divider.x(), pos); };
+        const auto size = [&] { return c.columns ? g.GetColumnWidth(1) : g.GetRowHeight(1); };
+        const QImage before = g.viewport()->grab().toImage();
+        // Whether the pixels at pos, across the whole client, are those of before inverted.
+        const auto inverted = [&](const QImage& now, int pos) {
+            for (int across : {5, 30, 70, 95}) {
+                const QPoint p = c.columns ? QPoint(pos, across) : QPoint(across * 2, pos);
+                if ((now.pixel(p) & 0xFFFFFF) != (~before.pixel(p) & 0xFFFFFF))
+                    return false;
+            }
+            return true;
+        };
+        // No move announces the press: the press itself finds the divider.
+        const auto press = [&](int pos) {
+            QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(pos));
+            EXPECT_EQ(g.GetMouseMode(), c.columns ? 9 : 7);
+        };
+        const int start = c.columns ? c.divider.x() : c.divider.y();
+
+        press(start);
+        EXPECT_EQ(g.GetSizingLine(), start);
+        QImage now = g.viewport()->grab().toImage();
+        EXPECT_TRUE(inverted(now, start) && inverted(now, start + 1)) << "two pixels wide at the pointer";
+        EXPECT_FALSE(inverted(now, start - 1) || inverted(now, start + 2));
+        MoveMouse(g.viewport(), at(c.origin + 60), Qt::LeftButton);
+        EXPECT_EQ(g.GetSizingLine(), c.origin + 60);
+        now = g.viewport()->grab().toImage();
+        EXPECT_TRUE(inverted(now, c.origin + 60));
+        EXPECT_FALSE(inverted(now, start)) << "the line left its old place";
+        MoveMouse(g.viewport(), at(c.origin - 30), Qt::LeftButton);
+        EXPECT_EQ(g.GetSizingLine(), c.origin) << "never before the origin of what is sized";
+        MoveMouse(g.viewport(), at(c.origin + 45), Qt::LeftButton);
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(c.origin + 45));
+        EXPECT_EQ(g.GetSizingLine(), -1);
+        EXPECT_EQ(size(), 45);
+        EXPECT_EQ(g.GetMouseMode(), 0);
+
+        // Escape and the loss of the pointer end the drag without sizing anything.
+        const std::function<void()> cancels[] = {
+            [&] { QTest::keyClick(&g, Qt::Key_Escape); },
+            [&] { w.window.other->setFocus(); },
+            [&] { MoveMouse(g.viewport(), at(c.origin + 75)); }, // the release went elsewhere
+        };
+        for (const auto& cancel : cancels) {
+            press(c.origin + 46);
+            MoveMouse(g.viewport(), at(c.origin + 70), Qt::LeftButton);
+            ASSERT_EQ(g.GetSizingLine(), c.origin + 70);
+            cancel();
+            EXPECT_EQ(g.GetSizingLine(), -1);
+            EXPECT_EQ(g.GetMouseMode(), 0);
+            MoveMouse(g.viewport(), at(c.origin + 80), Qt::LeftButton);
+            QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, at(c.origin + 80));
+            EXPECT_EQ(size(), 45);
+            EXPECT_EQ(g.GetSizingLine(), -1);
+        }
+    }
 }
 
 } // namespace

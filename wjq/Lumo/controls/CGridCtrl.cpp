@@ -1717,6 +1717,11 @@ void CGridCtrl::paintEvent(QPaintEvent* event)
     } else {
         PaintGrid(painter, clip);
     }
+    if (m_sizingLine >= 0) {
+        // The line inverts what lies under it, so it shows on any colour.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(SizingLineRect(m_sizingLine), Qt::white);
+    }
 }
 
 void CGridCtrl::focusInEvent(QFocusEvent* event)
@@ -1728,6 +1733,8 @@ void CGridCtrl::focusInEvent(QFocusEvent* event)
 void CGridCtrl::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    // Another window took the pointer from a mouse operation under way.
+    OnCaptureLost();
     RepaintCell(m_focus.first, m_focus.second);
 }
 
@@ -1778,46 +1785,48 @@ void CGridCtrl::PaintGrid(QPainter& dc, const QRect& clip)
             dc.drawLine(x, 0, x, client.height() - 1);
     }
 
-    // One pass over a span of rows and one of columns, skipping what lies outside the clip box.
-    auto paintSpan = [&](int firstRow, int lastRow, int y, int firstColumn, int lastColumn, int x, bool header) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const int h = m_rows[static_cast<size_t>(row)].height;
-            if (y > clip.bottom())
-                break;
-            if (h > 0 && y + h > clip.top()) {
-                int cx = x;
-                for (int column = firstColumn; column <= lastColumn; ++column) {
-                    const int w = m_columns[static_cast<size_t>(column)].width;
-                    if (cx > clip.right())
-                        break;
-                    if (w > 0 && cx + w > clip.left()) {
-                        const QRect rect = CellContentRect(QRect(cx, y, w, h));
-                        if (header)
-                            DrawHeaderCell(dc, row, column, rect, true);
-                        else
-                            PaintCell(dc, row, column, rect, true);
-                    }
-                    cx += w;
-                }
-            }
-            y += h;
-        }
-    };
     if (m_fixedRows > 0 && m_fixedColumns > 0)
-        paintSpan(0, m_fixedRows - 1, 0, 0, m_fixedColumns - 1, 0, true);
+        PaintSpan(dc, clip, 0, m_fixedRows - 1, 0, 0, m_fixedColumns - 1, 0, true);
     if (shown.IsValid()) {
         if (m_fixedColumns > 0)
-            paintSpan(shown.minRow, shown.maxRow, headerH, 0, m_fixedColumns - 1, 0, true);
+            PaintSpan(dc, clip, shown.minRow, shown.maxRow, headerH, 0, m_fixedColumns - 1, 0, true);
         if (m_fixedRows > 0)
-            paintSpan(0, m_fixedRows - 1, 0, shown.minColumn, shown.maxColumn, headerW, true);
-        paintSpan(shown.minRow, shown.maxRow, headerH, shown.minColumn, shown.maxColumn, headerW, false);
+            PaintSpan(dc, clip, 0, m_fixedRows - 1, 0, shown.minColumn, shown.maxColumn, headerW, true);
+        PaintSpan(dc, clip, shown.minRow, shown.maxRow, headerH, shown.minColumn, shown.maxColumn, headerW, false);
         DrawGridLines(dc, shown, shownRect);
     } else if (m_fixedRows > 0) {
         // Headings of a grid without body rows.
         const int left = FirstShownColumn();
         const int right = LastStartingBefore(ColumnEnds(), left, ColumnStart(left) + client.width() - headerW);
         if (left < GetColumnCount() && right >= left)
-            paintSpan(0, m_fixedRows - 1, 0, left, right, headerW, true);
+            PaintSpan(dc, clip, 0, m_fixedRows - 1, 0, left, right, headerW, true);
+    }
+}
+
+void CGridCtrl::PaintSpan(QPainter& dc, const QRect& clip, int firstRow, int lastRow, int y, int firstColumn,
+                          int lastColumn, int x, bool header)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int h = m_rows[static_cast<size_t>(row)].height;
+        if (y > clip.bottom())
+            break;
+        if (h > 0 && y + h > clip.top()) {
+            int cx = x;
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const int w = m_columns[static_cast<size_t>(column)].width;
+                if (cx > clip.right())
+                    break;
+                if (w > 0 && cx + w > clip.left()) {
+                    const QRect rect = CellContentRect(QRect(cx, y, w, h));
+                    if (header)
+                        DrawHeaderCell(dc, row, column, rect, true);
+                    else
+                        PaintCell(dc, row, column, rect, true);
+                }
+                cx += w;
+            }
+        }
+        y += h;
     }
 }
 
@@ -2004,14 +2013,16 @@ bool CGridCtrl::PaintCell(QPainter& dc, int row, int column, const QRect& rect, 
 void CGridCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     QAbstractScrollArea::mouseMoveEvent(event);
+    if (IsSizing()) {
+        // Without the button the release went to another window: the sizing is over.
+        if (event->buttons() & Qt::LeftButton) {
+            MoveSizingLine(event->pos());
+            return;
+        }
+        CancelSizing();
+    }
     if (event->buttons() == Qt::NoButton) {
-        if (m_columnResizing && ColumnDividerAt(event->pos()) >= 0) {
-            viewport()->setCursor(Qt::SizeHorCursor);
-            m_mouseMode = 8;
-        } else if (m_rowResizing && RowDividerAt(event->pos()) >= 0) {
-            viewport()->setCursor(Qt::SizeVerCursor);
-            m_mouseMode = 6;
-        } else {
+        if (!EnterDividerMode(event->pos())) {
             viewport()->setCursor(Qt::ArrowCursor);
             m_mouseMode = 0;
             if (m_titleTips)
@@ -2475,6 +2486,10 @@ std::pair<int, int> CGridCtrl::KeyTarget(int vkey, Qt::KeyboardModifiers modifie
 void CGridCtrl::OnKeyDown(int vkey, Qt::KeyboardModifiers modifiers)
 {
     Q_EMIT keyDown(vkey, modifiers);
+    if (vkey == VK_ESCAPE && IsSizing()) {
+        CancelSizing();
+        return;
+    }
     if (m_focus.first < 0 || (m_focus.second < 0 && m_listMode && !m_singleRowSelection))
         return;
     const bool shift = modifiers & Qt::ShiftModifier;
@@ -2551,15 +2566,23 @@ int VirtualKey(const QKeyEvent& event)
     case Qt::Key_Up: return VK_UP;
     case Qt::Key_Right: return VK_RIGHT;
     case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_F2: return VK_F2;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return 0x2E; // VK_DELETE
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Plus: return (event.modifiers() & Qt::KeypadModifier) ? VK_ADD : 0;
     case Qt::Key_Return:
     case Qt::Key_Enter: return (event.modifiers() & Qt::ControlModifier) ? VK_LINEFEED : VK_RETURN;
     default: break;
     }
+    // Letters and digits are their own virtual keys, F1 to F12 follow one another from 0x70.
     if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
         return 'A' + (event.key() - Qt::Key_A);
+    if (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9)
+        return '0' + (event.key() - Qt::Key_0);
+    if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F12)
+        return 0x70 + (event.key() - Qt::Key_F1);
     return 0;
 }
 } // namespace
@@ -2642,12 +2665,17 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     Notify(GVN_CLICK, cell.first, cell.second);
     if (!IsCell(cell))
         return;
+    // A press that no move announced can still land on a divider.
+    if (m_mouseMode == 0)
+        EnterDividerMode(event->pos());
     if (m_mouseMode == 8 || m_mouseMode == 6) {
         // Over a divider: the press starts sizing that column (row).
         FinishEditing();
         setFocus(Qt::MouseFocusReason);
         m_sizing = m_mouseMode == 8 ? ColumnDividerAt(event->pos()) : RowDividerAt(event->pos());
         m_mouseMode = m_sizing < 0 ? 0 : m_mouseMode + 1;
+        if (m_sizing >= 0)
+            MoveSizingLine(event->pos());
         return;
     }
     if (!(event->modifiers() & Qt::ShiftModifier))
@@ -2755,7 +2783,8 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
     }
     if (m_autoScroll)
         m_autoScroll->stop();
-    if ((m_mouseMode == 9 || m_mouseMode == 7) && m_sizing >= 0 && event->pos() != m_downPoint) {
+    RemoveSizingLine();
+    if (IsSizing() && event->pos() != m_downPoint) {
         QPoint origin;
         const bool columns = m_mouseMode == 9;
         if (GetCellTopLeft(columns ? 0 : m_sizing, columns ? m_sizing : 0, origin)) {
@@ -2780,6 +2809,8 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
             ExtendSelection(m_focus.first, m_focus.second);
         }
     }
+    // After a drag the click belongs to where the button came up.
+    const std::pair<int, int> clickCell = m_mouseMode == 11 ? HitTestCell(event->pos(), true) : m_downCell;
     if (m_mouseMode == 11) {
         const auto [row, column] = HitTestCell(event->pos(), false);
         if (row >= 0 && (column >= 0 || m_listMode)) {
@@ -2788,7 +2819,7 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
         }
     }
     m_mouseMode = 0;
-    if (IsCell(m_downCell))
+    if (IsCell(clickCell))
         Q_EMIT clicked();
 }
 
@@ -3142,6 +3173,72 @@ int CGridCtrl::ColumnDividerAt(const QPoint& point) const
     if (point.x() > rect.right() - kHiddenHitRange)
         return column;
     return -1;
+}
+
+bool CGridCtrl::EnterDividerMode(const QPoint& point)
+{
+    if (m_columnResizing && ColumnDividerAt(point) >= 0) {
+        viewport()->setCursor(Qt::SizeHorCursor);
+        m_mouseMode = 8;
+    } else if (m_rowResizing && RowDividerAt(point) >= 0) {
+        viewport()->setCursor(Qt::SizeVerCursor);
+        m_mouseMode = 6;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CGridCtrl::IsSizing() const
+{
+    return (m_mouseMode == 7 || m_mouseMode == 9) && m_sizing >= 0;
+}
+
+QRect CGridCtrl::SizingLineRect(int position) const
+{
+    const QSize client = viewport()->size();
+    return m_mouseMode == 9 ? QRect(position, 0, 2, client.height()) : QRect(0, position, client.width(), 2);
+}
+
+void CGridCtrl::MoveSizingLine(const QPoint& pointer)
+{
+    const bool columns = m_mouseMode == 9;
+    // The line stays right of (below) the origin of what is sized: it cannot become narrower than
+    // nothing.
+    QPoint origin;
+    int position = columns ? pointer.x() : pointer.y();
+    if (GetCellTopLeft(columns ? 0 : m_sizing, columns ? m_sizing : 0, origin))
+        position = std::max(position, columns ? origin.x() : origin.y());
+    if (position == m_sizingLine)
+        return;
+    if (m_sizingLine >= 0)
+        viewport()->update(SizingLineRect(m_sizingLine));
+    m_sizingLine = position;
+    viewport()->update(SizingLineRect(m_sizingLine));
+}
+
+void CGridCtrl::RemoveSizingLine()
+{
+    if (m_sizingLine < 0)
+        return;
+    viewport()->update(SizingLineRect(m_sizingLine));
+    m_sizingLine = -1;
+}
+
+void CGridCtrl::CancelSizing()
+{
+    RemoveSizingLine();
+    m_sizing = -1;
+    m_mouseMode = 0;
+    viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void CGridCtrl::OnCaptureLost()
+{
+    if (m_autoScroll)
+        m_autoScroll->stop();
+    if (IsSizing())
+        CancelSizing();
 }
 
 int CGridCtrl::RowDividerAt(const QPoint& point) const

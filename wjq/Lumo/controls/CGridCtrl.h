@@ -38,9 +38,11 @@
 #include <utility>
 #include <vector>
 
+class DeviceContext;
 class QMimeData;
 class QTimer;
 class QPainter;
+struct PrintInfo;
 
 class CGridCtrl : public QAbstractScrollArea
 {
@@ -176,6 +178,9 @@ public:
     void ExtendSelection(int row, int column, bool forceSingleRow = false);
     std::pair<int, int> GetAnchorCell() const { return m_anchor; }
     int GetMouseMode() const { return m_mouseMode; }
+    // The inverted line that follows the pointer while a divider is dragged: x of a column's,
+    // y of a row's; -1 when none is shown.
+    int GetSizingLine() const { return m_sizingLine; }
     // A key press as WM_KEYDOWN brings it (virtual key VK_*, or 'A' to 'Z'); the key notification
     // goes first.
     void OnKeyDown(int vkey, Qt::KeyboardModifiers modifiers);
@@ -335,6 +340,26 @@ public:
     int GetSortColumn() const { return m_sortColumn; }
     bool GetSortAscending() const { return m_sortAscending; }
 
+    // ---- Printing, for a host that runs the print loop (PrintGridDocument is one) ----
+    // A printed page is as wide as all the columns plus eight average characters of the printer
+    // font, in the grid's own pixels, and as high as the printable area's proportions make it;
+    // it holds a header, the heading rows, as many body rows (the new-row line included) as fit,
+    // and a footer. The cells are drawn as on the screen, without focus frame or selection.
+    // Lays out the pages on dc and puts their number into info.maxPage; nothing when only fixed
+    // rows exist.
+    virtual void BeginGridPrinting(DeviceContext& dc, PrintInfo& info);
+    // Prints page info.currentPage onto the open page of dc; nothing for a page that the layout
+    // does not have.
+    virtual void PrintGridPage(DeviceContext& dc, PrintInfo& info);
+    // Drops the layout and the printer font.
+    virtual void EndGridPrinting(DeviceContext& dc, PrintInfo& info);
+    // The parts of a page, in the page's logical units (PrintGridPage sets the mapping): the
+    // application's title and the window's title above a line; the fixed rows; a line above
+    // "Page n of m" and the date and time.
+    virtual void PrintPageHeader(DeviceContext& dc, PrintInfo& info);
+    virtual void PrintHeadingRow(DeviceContext& dc, PrintInfo& info);
+    virtual void PrintPageFooter(DeviceContext& dc, PrintInfo& info);
+
 Q_SIGNALS:
     void gridNotify(const GridNotification& notification);
     void drawButton(const GridDrawNotification& notification);
@@ -412,6 +437,13 @@ private:
     QSize ClientSize() const;
 
     void DrawBackground(QPainter& dc, const QRect& client, const GridCellRange& shown, const QRect& shownRect);
+    // Draws rows firstRow..lastRow from y down and columns firstColumn..lastColumn from x across,
+    // as heading cells or as body cells, leaving out what lies outside clip and hidden rows and
+    // columns.
+    void PaintSpan(QPainter& dc, const QRect& clip, int firstRow, int lastRow, int y, int firstColumn, int lastColumn,
+                   int x, bool header);
+    // Draws rows firstRow..lastRow of every column with their grid lines, from (x, y) (printing).
+    void PrintRowBlock(QPainter& dc, int firstRow, int lastRow, int x, int y);
     void DrawGridLines(QPainter& dc, const GridCellRange& shown, const QRect& shownRect);
     void DrawCellText(QPainter& dc, const CGridCell& cell, const QRect& rect, UINT format, const QFont& font);
     void DrawBox(QPainter& dc, const QRect& rect, const CGridCell& cell, bool enabled);
@@ -462,6 +494,21 @@ private:
     // The column (row) whose divider lies under point in the heading rows (columns), -1 none.
     int ColumnDividerAt(const QPoint& point) const;
     int RowDividerAt(const QPoint& point) const;
+    // While a divider is dragged (modes 9 and 7) an inverted line two pixels wide follows the
+    // pointer across the client area, at m_sizingLine (x for a column, y for a row; -1: none).
+    int m_sizingLine = -1;
+    // Over a divider that sizing is on for: the sizing cursor and mode 8 (column) or 6 (row);
+    // false elsewhere, leaving both alone.
+    bool EnterDividerMode(const QPoint& point);
+    bool IsSizing() const;
+    QRect SizingLineRect(int position) const;
+    void MoveSizingLine(const QPoint& pointer);
+    void RemoveSizingLine();
+    // Ends the drag without sizing anything (Escape, or the pointer taken away).
+    void CancelSizing();
+    // Another window took the pointer (the grid lost the keyboard focus to it): the auto-scroll
+    // timer and any sizing stop.
+    void OnCaptureLost();
     std::pair<int, int> m_downCell{-1, -1};
     std::pair<int, int> m_dropCell{-1, -1};
     // The highlight moves to cell ({-1, -1}: removed).
@@ -491,4 +538,18 @@ private:
     CTitleTip m_titleTip;
     QPointer<QWidget> m_editor;
     bool m_printing = false;
+
+    // The printed pages as BeginGridPrinting laid them out (no pages: not printing).
+    struct PrintLayout
+    {
+        LOGFONT font;
+        int charWidth = 0;  // the printer font's average character
+        int charHeight = 0;
+        QSize page;         // logical units
+        int rowsHeight = 0; // what a page has for body rows
+        std::vector<int> pageRows; // the first body row of each page
+    };
+    PrintLayout m_print;
+    // Page's body rows [first, end); false for a page the layout does not have.
+    bool PrintPageRows(int page, int& first, int& end) const;
 };
