@@ -7,7 +7,7 @@
 #include "Lumo/print/CPacksDlg.h"
 #include "Lumo/print/CPacksEntriesPpg.h"
 #include "Lumo/print/CPacksSetsPpg.h"
-#include "Lumo/print/PacksGridSetup.h"
+#include "Lumo/print/PacksEditorGrids.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "Lumo/print/CPacksEntriesPpg.h"
 
 #include "Lumo/foundation/ShowCaughtException.h"
-#include "Lumo/print/PacksGridSetup.h"
+#include "Lumo/print/PacksEditorGrids.h"
 #include "Ostra/ComError.h"
 #include "Ostra/ObjectID.h"
 
@@ -86,9 +86,7 @@ void CPacksEntriesPpg::OnInitDialog()
             record->id = pack.GetId();
             for (int l = 0; l < pack.GetLensCount(); ++l)
                 record->lenses.push_back(pack.GetLens(l));
-            const int row = m_packs->InsertRow(QString());
-            m_packs->SetRecord(row, std::move(record));
-            m_packs->SetItemText(row, kNameColumn, pack.GetName());
+            AppendRecordRow(*m_packs, std::move(record), pack.GetName());
         }
         m_moving = true;
         SelectNearestRow(*m_packs, m_packs->GetFixedRowCount());
@@ -174,8 +172,7 @@ void CPacksEntriesPpg::ShowLenses(PackRow* pack)
     m_shown = pack;
     if (pack) {
         for (const Lens& lens : pack->lenses) {
-            const int row = m_lenses->InsertRow(QString());
-            m_lenses->SetRecord(row, std::make_unique<LensRow>(LensRow{lens}));
+            const int row = AppendRecordRow(*m_lenses, std::make_unique<LensRow>(LensRow{lens}));
             for (int column = 1; column <= 4; ++column) {
                 Lens copy = lens;
                 const float inches = Field(copy, column);
@@ -197,16 +194,11 @@ void CPacksEntriesPpg::OnNew()
         StoreLenses();
         auto record = std::make_unique<PackRow>();
         record->id = NewObjectID();
-        const int row = m_packs->InsertRow(QString());
-        m_packs->SetRecord(row, std::move(record));
-        m_packs->SetItemText(row, kNameColumn, QString());
+        const int row = AppendRecordRow(*m_packs, std::move(record));
         m_moving = true;
-        m_packs->SelectRow(row, true);
-        m_packs->PutFocusCell(row, kNameColumn);
+        EditNewRow(*m_packs, row, 0);
         m_moving = false;
         ShowLenses(m_packs->RecordAt(row));
-        m_packs->setFocus();
-        m_packs->BeginCellEdit(row, kNameColumn, 0);
     } catch (...) {
         m_moving = false;
         ShowCaughtException();
@@ -216,15 +208,13 @@ void CPacksEntriesPpg::OnNew()
 
 void CPacksEntriesPpg::OnRemovePack()
 {
-    const int row = CurrentRow(*m_packs);
-    if (row < 0)
-        return;
-    if (m_packs->RecordAt(row) == m_shown)
+    if (m_packs->RecordAt(CurrentRow(*m_packs)) == m_shown)
         m_shown = nullptr; // its lenses go with it
     m_moving = true;
-    m_packs->DeleteRow(row);
-    SelectNearestRow(*m_packs, row);
+    const bool removed = RemoveCurrentRow(*m_packs);
     m_moving = false;
+    if (!removed)
+        return;
     ShowLenses(m_packs->RecordAt(CurrentRow(*m_packs)));
 }
 
@@ -232,22 +222,13 @@ void CPacksEntriesPpg::OnAddLens()
 {
     if (!m_shown)
         return;
-    const int row = m_lenses->InsertRow(QString());
-    m_lenses->SetRecord(row, std::make_unique<LensRow>());
-    m_lenses->SelectRow(row, true);
-    m_lenses->PutFocusCell(row, 1);
+    EditNewRow(*m_lenses, AppendRecordRow(*m_lenses, std::make_unique<LensRow>()), 0);
     UpdateButtons();
-    m_lenses->setFocus();
-    m_lenses->BeginCellEdit(row, 1, 0);
 }
 
 void CPacksEntriesPpg::OnRemoveLens()
 {
-    const int row = CurrentRow(*m_lenses);
-    if (row < 0)
-        return;
-    m_lenses->DeleteRow(row);
-    SelectNearestRow(*m_lenses, row);
+    RemoveCurrentRow(*m_lenses);
     UpdateButtons();
 }
 

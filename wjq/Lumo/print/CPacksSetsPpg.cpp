@@ -2,7 +2,7 @@
 
 #include "Lumo/foundation/ShowCaughtException.h"
 #include "Lumo/print/PackTexts.h"
-#include "Lumo/print/PacksGridSetup.h"
+#include "Lumo/print/PacksEditorGrids.h"
 #include "Ostra/ObjectID.h"
 
 #include <QGridLayout>
@@ -102,9 +102,7 @@ void CPacksSetsPpg::OnInitDialog()
             record->id = set.GetId();
             for (int item = 0; item < set.GetItemCount(); ++item)
                 record->items.push_back(set.GetItem(item));
-            const int row = m_sets->InsertRow(QString());
-            m_sets->SetRecord(row, std::move(record));
-            m_sets->SetItemText(row, kDataColumn, set.GetName());
+            AppendRecordRow(*m_sets, std::move(record), set.GetName());
         }
         m_moving = true;
         SelectNearestRow(*m_sets, m_sets->GetFixedRowCount());
@@ -174,8 +172,7 @@ void CPacksSetsPpg::ShowItems(SetRow* set)
     m_shown = set;
     if (set) {
         for (const SetItem& item : set->items) {
-            const int row = m_items->InsertRow(QString());
-            m_items->SetRecord(row, std::make_unique<ItemRow>(ItemRow{item}));
+            const int row = AppendRecordRow(*m_items, std::make_unique<ItemRow>(ItemRow{item}));
             m_items->SetItemValue(row, kDataColumn, IdValue(item.packId));
         }
     }
@@ -190,16 +187,11 @@ void CPacksSetsPpg::OnNew()
         StoreItems();
         auto record = std::make_unique<SetRow>();
         record->id = NewObjectID();
-        const int row = m_sets->InsertRow(QString());
-        m_sets->SetRecord(row, std::move(record));
-        m_sets->SetItemText(row, kDataColumn, QString());
+        const int row = AppendRecordRow(*m_sets, std::move(record));
         m_moving = true;
-        m_sets->SelectRow(row, true);
-        m_sets->PutFocusCell(row, kDataColumn);
+        EditNewRow(*m_sets, row, 0);
         m_moving = false;
         ShowItems(m_sets->RecordAt(row));
-        m_sets->setFocus();
-        m_sets->BeginCellEdit(row, kDataColumn, 0);
     } catch (...) {
         m_moving = false;
         ShowCaughtException();
@@ -209,15 +201,13 @@ void CPacksSetsPpg::OnNew()
 
 void CPacksSetsPpg::OnRemoveSet()
 {
-    const int row = CurrentRow(*m_sets);
-    if (row < 0)
-        return;
-    if (m_sets->RecordAt(row) == m_shown)
-        m_shown = nullptr;
+    if (m_sets->RecordAt(CurrentRow(*m_sets)) == m_shown)
+        m_shown = nullptr; // its items go with it
     m_moving = true;
-    m_sets->DeleteRow(row);
-    SelectNearestRow(*m_sets, row);
+    const bool removed = RemoveCurrentRow(*m_sets);
     m_moving = false;
+    if (!removed)
+        return;
     ShowItems(m_sets->RecordAt(CurrentRow(*m_sets)));
 }
 
@@ -225,50 +215,32 @@ void CPacksSetsPpg::OnAddItem()
 {
     if (!m_shown)
         return;
-    const int row = m_items->InsertRow(QString());
-    m_items->SetRecord(row, std::make_unique<ItemRow>());
+    // "[none]" until the operator picks a pack from the list that opens.
+    const int row = AppendRecordRow(*m_items, std::make_unique<ItemRow>());
     m_items->SetItemValue(row, kDataColumn, IdValue(CString()));
     m_items->FitRowToContents(row);
-    m_items->SelectRow(row, true);
-    m_items->PutFocusCell(row, kDataColumn);
+    EditNewRow(*m_items, row, VK_SPACE);
     UpdateButtons();
-    m_items->setFocus();
-    m_items->BeginCellEdit(row, kDataColumn, VK_SPACE);
 }
 
 void CPacksSetsPpg::OnRemoveItem()
 {
-    const int row = CurrentRow(*m_items);
-    if (row < 0)
-        return;
-    m_items->DeleteRow(row);
-    SelectNearestRow(*m_items, row);
+    RemoveCurrentRow(*m_items);
     UpdateButtons();
 }
 
 void CPacksSetsPpg::OnMoveSet(int step)
 {
-    const int row = CurrentRow(*m_sets);
-    const int other = row + step;
-    if (row < 0 || other < m_sets->GetFixedRowCount() || other >= m_sets->GetRowCount())
-        return;
     m_sets->FinishEditing();
     StoreItems();
-    // The focus and the selection travel with the row; the items shown are those of the same set.
-    m_sets->SwapRows(row, other);
-    m_sets->ScrollCellIntoView(other, kDataColumn);
-    ShowItems(m_sets->RecordAt(CurrentRow(*m_sets)));
+    // The items shown stay those of the set that moved.
+    if (MoveCurrentRow(*m_sets, step))
+        ShowItems(m_sets->RecordAt(CurrentRow(*m_sets)));
 }
 
 void CPacksSetsPpg::OnMoveItem(int step)
 {
-    const int row = CurrentRow(*m_items);
-    const int other = row + step;
-    if (row < 0 || other < m_items->GetFixedRowCount() || other >= m_items->GetRowCount())
-        return;
-    m_items->FinishEditing();
-    m_items->SwapRows(row, other);
-    m_items->ScrollCellIntoView(other, kDataColumn);
+    MoveCurrentRow(*m_items, step);
     UpdateButtons();
 }
 

@@ -1,4 +1,4 @@
-#include "Lumo/print/PacksGridSetup.h"
+#include "Lumo/print/PacksEditorGrids.h"
 
 #include <QPushButton>
 
@@ -46,6 +46,36 @@ void SelectNearestRow(CGridCtrl& grid, int row)
     if (last < grid.GetFixedRowCount())
         return;
     grid.SelectRow(std::clamp(row, grid.GetFixedRowCount(), last), true);
+}
+
+void EditNewRow(CGridCtrl& grid, int row, int key)
+{
+    grid.SelectRow(row, true);
+    grid.PutFocusCell(row, 1);
+    grid.setFocus();
+    grid.BeginCellEdit(row, 1, key);
+}
+
+bool RemoveCurrentRow(CGridCtrl& grid)
+{
+    const int row = CurrentRow(grid);
+    if (row < 0)
+        return false;
+    grid.DeleteRow(row);
+    SelectNearestRow(grid, row);
+    return true;
+}
+
+bool MoveCurrentRow(CGridCtrl& grid, int step)
+{
+    const int row = CurrentRow(grid);
+    const int other = row + step;
+    if (row < 0 || other < grid.GetFixedRowCount() || other >= grid.GetRowCount())
+        return false;
+    grid.FinishEditing();
+    grid.SwapRows(row, other);
+    grid.ScrollCellIntoView(other, 1);
+    return true;
 }
 
 QPushButton* MakeButton(const QString& text, int id, QWidget* parent)

@@ -1,7 +1,7 @@
 #pragma once
 // What the two pages of the pack editor share: how their grids are made and read.
 
-#include "Lumo/controls/CGridCtrl.h"
+#include "Lumo/controls/CRecordGrid.h"
 #include "Ostra/Variant.h"
 
 #include <QStringList>
@@ -21,6 +21,26 @@ QStringList SplitHeadings(const char* text);
 int CurrentRow(const CGridCtrl& grid);
 // Focuses and selects row, or the last body row when row is past it; nothing without body rows.
 void SelectNearestRow(CGridCtrl& grid, int row);
+
+// Appends a body row holding record with name in its data cell; returns its number.
+template <class Record>
+int AppendRecordRow(CRecordGrid<Record>& grid, std::unique_ptr<Record> record, const CString& name = CString())
+{
+    const int row = grid.InsertRow(QString());
+    grid.SetRecord(row, std::move(record));
+    grid.SetItemText(row, 1, name);
+    return row;
+}
+// Makes row the current one (selected, its data cell focused) and opens the cell's editor with
+// key, the grid taking the keyboard focus.
+void EditNewRow(CGridCtrl& grid, int row, int key);
+// Deletes the current row; the row now in its place, or the last one, becomes current. False
+// without a current row.
+bool RemoveCurrentRow(CGridCtrl& grid);
+
+// Exchanges the current row with the one step rows away (-1 up, +1 down), the focus and the
+// selection going with it; false when there is no current row or no row there.
+bool MoveCurrentRow(CGridCtrl& grid, int step);
 
 // A push button with a control id.
 QPushButton* MakeButton(const QString& text, int id, QWidget* parent);
