@@ -24,9 +24,10 @@ void SetUpPacksGrid(CGridCtrl& grid, int id, const QStringList& headings)
     grid.SetColumnWidth(0, std::max(8, grid.GetDefaultRowHeight() / 2));
     for (int c = 0; c < columns; ++c) {
         grid.SetItemText(0, c + 1, headings[c]);
-        grid.SetColumnWidth(c + 1, std::max(grid.GetDefaultColumnWidth(), 48));
+        grid.SetColumnWidth(c + 1, 48);
     }
-    grid.SetStretchColumn(-1);
+    // The data columns share the width in equal parts.
+    grid.SetProportionalColumns();
 }
 
 QStringList SplitHeadings(const char* text)

@@ -11,7 +11,7 @@ class QWidget;
 
 // Makes a grid as the pack editor's pages use it (editable single-row list, a click or typing
 // starts editing, no heading clicks, no column sizing): a heading row, a narrow heading column
-// and one data column per heading, the last one taking the width left. id is the control id.
+// and one data column per heading, the data columns sharing the width equally. id is the control id.
 void SetUpPacksGrid(CGridCtrl& grid, int id, const QStringList& headings);
 
 // The headings of a control's text "a|b|c".
