@@ -3,6 +3,7 @@
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/COptionsDlg.h"
 #include "Lumo/app/CPageHotDlg.h"
+#include "Lumo/app/Options.h"
 #include "Lumo/app/CPagePrintedDlg.h"
 #include "Lumo/app/CPageUnprintedDlg.h"
 #include "Lumo/app/CSplashWnd.h"
@@ -161,9 +162,9 @@ void CMainDlg_Print::BuildMenu()
         return action;
     };
     m_fileMenu = bar->addMenu(tr("&File"));
-    // The pack editor, printing setup and colour-management dialogs are started from here once
-    // they exist; until then their commands show but do nothing.
-    add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [] {})->setEnabled(false);
+    // The printing setup and colour-management dialogs are started from here once they exist;
+    // until then their commands show but do nothing. Packs may be edited while printing.
+    add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [this] { OnSetupPacks(); });
     add(m_fileMenu, ID_SETUP_PRINTER, tr("Setup &printer ..."), [this] {
         if (IsBusy())
             QApplication::beep();
@@ -508,6 +509,21 @@ void CMainDlg_Print::OnOptions()
 {
     COptionsDlg dialog(this);
     dialog.DoModal();
+}
+
+void CMainDlg_Print::OnSetupPacks()
+{
+    if (!m_packs.Edit(this, Options::Instance().useMetricUnits))
+        return;
+    // The collection is written at once; the rest of the settings wait for the window to close.
+    m_packs.SavePacks();
+    OnPacksEdited();
+}
+
+void CMainDlg_Print::OnPacksEdited()
+{
+    // The next hot-folder scan takes m_packs as it starts; the tabs' pack lists show it now.
+    m_automaticPage->RefreshPacks(m_packs);
 }
 
 void CMainDlg_Print::OnAbout()
