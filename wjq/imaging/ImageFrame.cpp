@@ -87,6 +87,28 @@ ImageFrame ImageFrame::FitChild(const ImageSize& child) const
     return {units, x, y, s * cw, s * ch, rotation};
 }
 
+ImageFrame ImageFrame::FillChild(const ImageSize& child) const
+{
+    using namespace ImageUnits;
+    if (units == Relative)
+        throw fyxImage::IllegalParentFrameUnits();
+    if (child.units == Relative)
+        return FillChild(ImageSize(units, width * child.width, height * child.height, child.rotation));
+
+    double cw = child.width, ch = child.height;
+    if (IsPhysical(child.units) && !IsPixels(units) && child.units != units)
+    {
+        cw = ConvertUnits(cw, child.units, units);
+        ch = ConvertUnits(ch, child.units, units);
+    }
+    if (!(cw > 0) || !(ch > 0))
+        return {units, x, y, 0.0, 0.0, rotation};
+    const double sx = width / cw;
+    const double sy = height / ch;
+    const double s = sx > sy ? sx : sy;
+    return {units, x, y, s * cw, s * ch, rotation};
+}
+
 PixelRect ImageFrame::ToPixelRect() const
 {
     const double left = x - width / 2;

@@ -164,6 +164,10 @@ struct DeviceContext::Impl
         QPen pen(ToColour(p.colour));
         pen.setWidth(p.width <= 1 ? 0 : p.width);
         pen.setStyle(p.style == PS_DASH ? Qt::DashLine : p.style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+        if (p.style == PS_ALTERNATE) {
+            pen.setWidth(0);
+            pen.setDashPattern({1.0, 1.0});
+        }
         pen.setCapStyle(p.width <= 1 ? Qt::SquareCap : Qt::RoundCap);
         return pen;
     }
@@ -657,6 +661,19 @@ void DeviceContext::LineTo(const QPoint& point)
         p->drawPoint(from);
     else
         p->drawLine(from, end);
+    d->End(p);
+}
+
+void DeviceContext::Polygon(const QPoint* points, int count)
+{
+    if (!points || count < 2)
+        return;
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    p->setPen(d->MakePen());
+    p->setBrush(d->state.brush.style == BS_NULL ? QBrush(Qt::NoBrush) : QBrush(ToColour(d->state.brush.colour)));
+    p->drawPolygon(points, count);
     d->End(p);
 }
 

@@ -76,6 +76,8 @@ constexpr int PS_SOLID = 0;
 constexpr int PS_DASH = 1;
 constexpr int PS_DOT = 2;
 constexpr int PS_NULL = 5;
+// Every other pixel (a user style of one pixel on, one off); drawn one pixel wide.
+constexpr int PS_ALTERNATE = 8;
 constexpr int BS_SOLID = 0;
 constexpr int BS_NULL = 1;
 constexpr int COLORONCOLOR = 3; // nearest pixel
@@ -240,6 +242,8 @@ public:
     void MoveTo(const QPoint& point);
     // A line from the current position up to (not including) point, with the pen.
     void LineTo(const QPoint& point);
+    // The closed polygon through points: inside with the brush, outline with the pen.
+    void Polygon(const QPoint* points, int count);
     // Text at (x, y) by the alignment, font, escapement and colours.
     void TextOut(int x, int y, const QString& text);
     QSize GetTextExtent(const QString& text) const;
