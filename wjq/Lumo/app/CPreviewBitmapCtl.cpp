@@ -192,8 +192,14 @@ void CPreviewBitmapCtl::DrawPackMode(DeviceContext& dc, const QRect& client, con
     const CPacks::CPack pack = ShownPack(preview);
     ImageSourceSpace space(m_file->GetSource());
     const ImageSize view = ViewSize();
-    DrawBitmapPreview(*MakeDisplayDevice(dc), space, client, pack, picture, ImageCrop{m_crop.x, m_crop.y, m_crop.scale}, view,
-                      view, 0, true);
+    // The renderer draws the pack's whole layout into the size it is given: the layout's own size
+    // in inches shows the pack as it prints, centred on the sheet; the view size would stretch
+    // every pack to the sheet's shape.
+    float left = 0, top = 0, width = 0, height = 0;
+    pack.GetBounds(left, top, width, height);
+    const ImageSize layout = width > 0 && height > 0 ? ImageSize(3, width, height) : view;
+    DrawBitmapPreview(*MakeDisplayDevice(dc), space, client, pack, picture, ImageCrop{m_crop.x, m_crop.y, m_crop.scale},
+                      view, layout, 0, true);
 }
 
 bool CPreviewBitmapCtl::GetLensGeometry(QRect& lens, QRect& image)
