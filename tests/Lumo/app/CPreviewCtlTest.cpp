@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -361,4 +363,21 @@ TEST(CPreviewCtlTest, AJobImageIsShownAtItsSizeOnTheSheet)
     EXPECT_NEAR(double(picture.left() - sheetLeft) / picture.width(), 0.5, 0.1);
     preview->SetSeveral();
     EXPECT_TRUE(AllOf(preview->RenderToImage(), kEmpty));
+}
+
+TEST(CPreviewCtlTest, APreviewTakesThePlaceOfItsPlaceholder)
+{
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* placeholder = new QLabel(QStringLiteral("Preview"), &dialog);
+    placeholder->setObjectName(QStringLiteral("1004"));
+    layout->addWidget(placeholder);
+    CPreviewScriptCtl preview(&dialog);
+    EXPECT_FALSE(preview.SubclassDlgItem(1005, &dialog));
+    ASSERT_TRUE(preview.SubclassDlgItem(1004, &dialog));
+    EXPECT_EQ(preview.objectName(), QStringLiteral("1004"));
+    EXPECT_EQ(preview.parentWidget(), &dialog);
+    EXPECT_EQ(layout->indexOf(&preview), 0);
+    EXPECT_EQ(layout->indexOf(placeholder), -1);
+    EXPECT_EQ(dialog.findChild<QWidget*>(QStringLiteral("1004")), &preview);
 }

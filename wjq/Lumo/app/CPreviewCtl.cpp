@@ -3,6 +3,7 @@
 #include "Lumo/app/Options.h"
 #include "Lumo/colour/ApplyLutTable.h"
 #include "Lumo/colour/DisplayDevice.h"
+#include "Lumo/foundation/CaughtException.h"
 #include "imaging/ImageSize.h"
 #include "Ostra/Variant.h"
 #include "imaging/Bitmap.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-#include <exception>
 
 namespace
 {
@@ -96,9 +96,13 @@ QImage CPreviewCtl::RenderToImage()
     dc->FillRect(client, kBackground);
     try {
         DrawPreview(*dc, client);
-    } catch (const std::exception& e) {
-        // The imaging objects refused: the preview stays as far as it was drawn.
-        qWarning("Preview not drawn: %s", e.what());
+    } catch (...) {
+        // An exception must not leave a paint event; what the imaging objects refused stays
+        // grey, and the reason goes to the log.
+        CaughtException caught(true);
+        CString text;
+        caught.GetErrorText(text);
+        qWarning("Preview not drawn: %s", qPrintable(text));
     }
     return dc->TakeImage();
 }
