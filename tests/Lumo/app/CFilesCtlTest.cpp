@@ -143,6 +143,11 @@ TEST(CFilesCtlTest, EqualFilesLieTogetherAndFileRowsNeverSplitABatch)
     LoadFlat(*w.grid->GetRowFile(3), 8, 8, qRgb(255, 0, 0));
     w.grid->RefreshFile(w.grid->GetRowFile(3));
     EXPECT_EQ(shown(), qRgb(255, 0, 0));
+    // Repaints keep to the thumbnail drawn: a preview swapped out to disk stays there.
+    w.grid->GetRowFile(3)->SwapOut();
+    ASSERT_TRUE(w.grid->GetRowFile(3)->IsSwappedOut());
+    EXPECT_EQ(shown(), qRgb(255, 0, 0));
+    EXPECT_TRUE(w.grid->GetRowFile(3)->IsSwappedOut());
 
     // A job grid: files placed among batches go before or after a batch and its members.
     FilesWindow jobs;

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QSignalSpy>
 #include <QWheelEvent>
 
 #include <functional>
@@ -243,7 +242,17 @@ TEST(CPreviewCtlTest, DragAndWheelMoveAndZoomWithinTheirRanges)
     BitmapPreview p(40, 60);
     p.preview->SetLensMode();
     p.preview->SetFile(p.file);
-    QSignalSpy reports(p.preview, &CPreviewBitmapCtl::cropChanged);
+    struct Reports
+    {
+        int count() const { return static_cast<int>(messages.size()); }
+        void clear() { messages.clear(); }
+        std::vector<unsigned> messages;
+    } reports;
+    QObject::connect(p.preview, &CPreviewBitmapCtl::cropChanged,
+                     [&](unsigned message, const CropScale& crop) {
+                         EXPECT_EQ(crop.x, p.preview->GetCrop().x);
+                         reports.messages.push_back(message);
+                     });
     QRect lens, image;
     ASSERT_TRUE(p.preview->GetLensGeometry(lens, image));
     const int width = image.width();
@@ -263,7 +272,7 @@ TEST(CPreviewCtlTest, DragAndWheelMoveAndZoomWithinTheirRanges)
     p.Move(start + QPoint(toEdge, 0));
     ASSERT_EQ(reports.count(), 1);
     EXPECT_EQ(p.preview->GetCrop().x, 1.5);
-    EXPECT_EQ(reports.at(0).at(0).toUInt(), 0x400u);
+    EXPECT_EQ(reports.messages.at(0), 0x400u);
     p.Move(start + QPoint(0, -image.height() / 4));
     EXPECT_EQ(p.preview->GetCrop().x, 0.0);
     EXPECT_EQ(p.preview->GetCrop().y, -0.25);

@@ -72,44 +72,10 @@ CPreviewBitmapCtl::CPreviewBitmapCtl(QWidget* owner, unsigned message, QWidget* 
 
 CPreviewBitmapCtl::~CPreviewBitmapCtl() = default;
 
-void CPreviewBitmapCtl::SetFile(std::shared_ptr<CImageFile> file)
-{
-    m_shown = ShownFile;
-    m_file = std::move(file);
-    Invalidate();
-}
-
-void CPreviewBitmapCtl::SetSeveral()
-{
-    m_shown = ShownSeveral;
-    m_file.reset();
-    Invalidate();
-}
-
-void CPreviewBitmapCtl::Clear()
-{
-    m_shown = ShownEmpty;
-    m_file.reset();
-    Invalidate();
-}
-
 void CPreviewBitmapCtl::SetCrop(const CropScale& crop)
 {
     m_crop = crop;
     Invalidate();
-}
-
-void CPreviewBitmapCtl::SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth)
-{
-    Corrections corrections;
-    corrections.Set(red, green, blue, brightness, contrast, sixth);
-    SetCorrections(corrections);
-}
-
-void CPreviewBitmapCtl::SetCorrections(const Corrections& corrections)
-{
-    m_corrections = corrections;
-    InvalidateDelayed(kRepaintDelay);
 }
 
 void CPreviewBitmapCtl::SetPack(const CPacks::CPack& pack)
@@ -135,16 +101,6 @@ void CPreviewBitmapCtl::SetMode(int mode)
 {
     m_mode = mode;
     Invalidate();
-}
-
-std::shared_ptr<const Bitmap> CPreviewBitmapCtl::ShownPreview() const
-{
-    if (m_shown != ShownFile || !m_file || m_file->GetState() != CImageFile::Loaded)
-        return nullptr;
-    std::shared_ptr<const Bitmap> preview = m_file->GetPreview();
-    if (!preview || PictureSize(*preview).isEmpty())
-        return nullptr;
-    return preview;
 }
 
 CPacks::CPack CPreviewBitmapCtl::ShownPack(const std::shared_ptr<const Bitmap>& preview) const
@@ -174,7 +130,7 @@ void CPreviewBitmapCtl::DrawImageMode(DeviceContext& dc, const QRect& client, co
     const int margin = VerticalUnits(6);
     const QSize size = PictureSize(*preview);
     QRect fitted = FitCentered(client.adjusted(margin, margin, -margin, -margin), size.width(), size.height());
-    if (const std::shared_ptr<const Bitmap> picture = GetCorrectedBitmap(m_file->GetId(), preview, m_corrections)) {
+    if (const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview)) {
         GlobalSourceSpace space;
         MakeDisplayDevice(dc)->DrawBitmap(space, *picture, fitted, QRect(QPoint(0, 0), PictureSize(*picture)), SRCCOPY);
     }
@@ -186,7 +142,7 @@ void CPreviewBitmapCtl::DrawImageMode(DeviceContext& dc, const QRect& client, co
 
 void CPreviewBitmapCtl::DrawPackMode(DeviceContext& dc, const QRect& client, const std::shared_ptr<const Bitmap>& preview)
 {
-    const std::shared_ptr<const Bitmap> picture = GetCorrectedBitmap(m_file->GetId(), preview, m_corrections);
+    const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview);
     if (!picture)
         return;
     const CPacks::CPack pack = ShownPack(preview);
@@ -229,7 +185,7 @@ void CPreviewBitmapCtl::DrawLensMode(DeviceContext& dc, const QRect& client, con
     const QRect image = m_crop.ApplyToRect(FillCentered(lens, size.width(), size.height()));
 
     dc.FillRect(lens, kWhite);
-    if (const std::shared_ptr<const Bitmap> picture = GetCorrectedBitmap(m_file->GetId(), preview, m_corrections)) {
+    if (const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview)) {
         GlobalSourceSpace space;
         MakeDisplayDevice(dc)->DrawBitmap(space, *picture, image, QRect(QPoint(0, 0), PictureSize(*picture)), SRCCOPY);
     }
@@ -305,14 +261,19 @@ void CPreviewBitmapCtl::mousePressEvent(QMouseEvent* event)
     m_dragStart = event->pos();
     m_dragStartCrop = m_crop;
     m_dragging = true;
+    // The press captures the mouse: moves go on reaching the control until the release.
     setFocus(Qt::MouseFocusReason);
-    grabMouse();
 }
 
 void CPreviewBitmapCtl::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // The release went elsewhere (a menu took the mouse): the drag is over.
+        m_dragging = false;
+        return;
+    }
     QRect lens;
     QRect image;
     if (!GetLensGeometry(lens, image) || image.width() <= 0 || image.height() <= 0)
@@ -332,7 +293,6 @@ void CPreviewBitmapCtl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
-        releaseMouse();
         return;
     }
     CPreviewCtl::mouseReleaseEvent(event);

@@ -4,6 +4,7 @@
 #include "Lumo/colour/ApplyLutTable.h"
 #include "Lumo/colour/DisplayDevice.h"
 #include "Lumo/foundation/CaughtException.h"
+#include "Lumo/jobs/CImageFile.h"
 #include "imaging/ImageSize.h"
 #include "Ostra/Variant.h"
 #include "imaging/Bitmap.h"
@@ -58,6 +59,55 @@ void CPreviewCtl::timerEvent(QTimerEvent* event)
     killTimer(m_timerId);
     m_timerId = 0;
     Invalidate();
+}
+
+void CPreviewCtl::SetFile(std::shared_ptr<CImageFile> file)
+{
+    m_shown = ShownFile;
+    m_file = std::move(file);
+    Invalidate();
+}
+
+void CPreviewCtl::SetSeveral()
+{
+    m_shown = ShownSeveral;
+    m_file.reset();
+    Invalidate();
+}
+
+void CPreviewCtl::Clear()
+{
+    m_shown = ShownEmpty;
+    m_file.reset();
+    Invalidate();
+}
+
+void CPreviewCtl::SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth)
+{
+    Corrections corrections;
+    corrections.Set(red, green, blue, brightness, contrast, sixth);
+    SetCorrections(corrections);
+}
+
+void CPreviewCtl::SetCorrections(const Corrections& corrections)
+{
+    m_corrections = corrections;
+    InvalidateDelayed(kRepaintDelay);
+}
+
+std::shared_ptr<const Bitmap> CPreviewCtl::ShownPreview() const
+{
+    if (m_shown != ShownFile || !m_file || m_file->GetState() != CImageFile::Loaded)
+        return nullptr;
+    std::shared_ptr<const Bitmap> preview = m_file->GetPreview();
+    if (!preview || preview->Size().isEmpty())
+        return nullptr;
+    return preview;
+}
+
+std::shared_ptr<const Bitmap> CPreviewCtl::CorrectedPreview(const std::shared_ptr<const Bitmap>& preview)
+{
+    return m_file ? GetCorrectedBitmap(m_file->GetId(), preview, m_corrections) : nullptr;
 }
 
 std::shared_ptr<const Bitmap> CPreviewCtl::GetCorrectedBitmap(const CString& identity,
