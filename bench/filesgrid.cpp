@@ -11,6 +11,8 @@
 #include "Lumo/jobs/CImageSource.h"
 #include "imaging/Bitmap.h"
 
+#include "BenchWidgets.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -42,13 +44,9 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    int count = 10000;
-    if (const int at = args.indexOf(QStringLiteral("--files")); at >= 0 && at + 1 < args.size())
-        count = std::max(1, args[at + 1].toInt());
+    const int count = CountOption(QCoreApplication::arguments(), QStringLiteral("--files"), 10000);
 
     FilesSortBy = 1;
     FilesSortNumerically = true;
