@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include <cmath>
+#include <algorithm>
 
 namespace
 {
@@ -29,15 +29,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 int VerticalUnits(int units)
 {
     return static_cast<int>((static_cast<unsigned>(GetDialogBaseUnits()) >> 16) & 0xFFFF) * units / 8;
-}
-
-QSize PictureSize(const Bitmap& bitmap)
-{
-    int width = 0;
-    int height = 0;
-    bitmap.Width(&width);
-    bitmap.Height(&height);
-    return QSize(width, height);
 }
 
 // The picture's size in inches: the file's own, or its pixels at the default resolution.
@@ -107,7 +98,7 @@ CPacks::CPack CPreviewBitmapCtl::ShownPack(const std::shared_ptr<const Bitmap>& 
 {
     if (!m_noPack)
         return m_pack;
-    const QSizeF inches = PictureInches(*m_file, PictureSize(*preview));
+    const QSizeF inches = PictureInches(*m_file, preview->Size());
     return CPacks::CPack::MakeSameSizePack(static_cast<float>(inches.width()), static_cast<float>(inches.height()));
 }
 
@@ -128,11 +119,11 @@ void CPreviewBitmapCtl::DrawImageMode(DeviceContext& dc, const QRect& client, co
 {
     dc.FillRect(client, kImageBack);
     const int margin = VerticalUnits(6);
-    const QSize size = PictureSize(*preview);
+    const QSize size = preview->Size();
     QRect fitted = FitCentered(client.adjusted(margin, margin, -margin, -margin), size.width(), size.height());
     if (const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview)) {
         GlobalSourceSpace space;
-        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, fitted, QRect(QPoint(0, 0), PictureSize(*picture)), SRCCOPY);
+        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, fitted, QRect(QPoint(0, 0), picture->Size()), SRCCOPY);
     }
     for (int frame = 0; frame < 2; ++frame) {
         fitted.adjust(-1, -1, 1, 1);
@@ -163,7 +154,7 @@ bool CPreviewBitmapCtl::GetLensGeometry(QRect& lens, QRect& image)
     const std::shared_ptr<const Bitmap> preview = ShownPreview();
     if (!preview)
         return false;
-    const QSize size = PictureSize(*preview);
+    const QSize size = preview->Size();
     const CPacks::CPack pack = ShownPack(preview);
     const PaperSizeList sizes = pack.GetLensSizes(size.width() > size.height());
     const PaperSizeList::Size main = sizes.MostElongated({size.width(), size.height()}, true);
@@ -175,7 +166,7 @@ bool CPreviewBitmapCtl::GetLensGeometry(QRect& lens, QRect& image)
 
 void CPreviewBitmapCtl::DrawLensMode(DeviceContext& dc, const QRect& client, const std::shared_ptr<const Bitmap>& preview)
 {
-    const QSize size = PictureSize(*preview);
+    const QSize size = preview->Size();
     const bool landscape = size.width() > size.height();
     const CPacks::CPack pack = ShownPack(preview);
     const PaperSizeList sizes = pack.GetLensSizes(landscape);
@@ -187,7 +178,7 @@ void CPreviewBitmapCtl::DrawLensMode(DeviceContext& dc, const QRect& client, con
     dc.FillRect(lens, kWhite);
     if (const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview)) {
         GlobalSourceSpace space;
-        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, image, QRect(QPoint(0, 0), PictureSize(*picture)), SRCCOPY);
+        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, image, QRect(QPoint(0, 0), picture->Size()), SRCCOPY);
     }
 
     // Each lens size's rectangle on the screen and as a frame in lens units.
