@@ -40,3 +40,19 @@ CropScale::CropScale(double x_, double y_, double scale_)
     y = ClampOr(y_, MinOffset, MaxOffset, 0.0);
     scale = ClampOr(scale_, MinScale, MaxScale, 1.0);
 }
+
+QRect CropScale::ApplyToRect(const QRect& rect) const
+{
+    // Edges as GDI keeps them (right and bottom exclusive), each step in whole pixels.
+    const double width = rect.width();
+    const double height = rect.height();
+    const int dx = static_cast<int>(width * x);
+    const int dy = static_cast<int>(height * y);
+    const int shrinkX = static_cast<int>(width * (1.0 - scale) / 2.0);
+    const int shrinkY = static_cast<int>(height * (1.0 - scale) / 2.0);
+    const int left = rect.left() + dx + shrinkX;
+    const int top = rect.top() + dy + shrinkY;
+    const int right = rect.left() + rect.width() + dx - shrinkX;
+    const int bottom = rect.top() + rect.height() + dy - shrinkY;
+    return QRect(left, top, right - left, bottom - top);
+}

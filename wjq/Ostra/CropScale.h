@@ -4,6 +4,8 @@
 
 #include "platform/WinTypes.h"
 
+#include <QRect>
+
 class CropScale
 {
 public:
@@ -22,6 +24,11 @@ public:
 
     // Rounds to two decimals, halves away from zero.
     static double RoundToHundredths(double value);
+
+    // The rectangle of a picture placed by this crop in rect: moved by x and y times rect's size,
+    // then grown or shrunk to scale times its size about the same centre (whole pixels, each step
+    // truncated).
+    QRect ApplyToRect(const QRect& rect) const;
 
     double x = 0.0;
     double y = 0.0;

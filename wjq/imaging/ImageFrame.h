@@ -41,6 +41,9 @@ struct ImageFrame
     // centre and rotation. Raises fyxImage::IllegalParentFrameUnits when this frame is in
     // relative units. Child units outside 0-5 are taken as pixels.
     ImageFrame FitChild(const ImageSize& child) const;
+    // The smallest frame of the child's proportions that covers this one, with this frame's
+    // units, centre and rotation; units as FitChild.
+    ImageFrame FillChild(const ImageSize& child) const;
 
     // The integer rectangle whose edges and size are this (unrotated) frame's, rounded so that
     // right - left and bottom - top equal the rounded width and height.
@@ -53,4 +56,8 @@ struct ImageFrame
     static bool FromBytes(const QByteArray& bytes, ImageFrame& frame);
 
     bool operator==(const ImageFrame&) const = default;
+
+private:
+    // FitChild (cover false) and FillChild (cover true).
+    ImageFrame ScaledChild(const ImageSize& child, bool cover) const;
 };

@@ -186,6 +186,10 @@ struct DeviceContext::Impl
         QPen pen(ToColour(p.colour));
         pen.setWidth(p.width <= 1 ? 0 : p.width);
         pen.setStyle(p.style == PS_DASH ? Qt::DashLine : p.style == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+        if (p.style == PS_ALTERNATE) {
+            pen.setWidth(0);
+            pen.setDashPattern({1.0, 1.0});
+        }
         pen.setCapStyle(p.width <= 1 ? Qt::SquareCap : Qt::RoundCap);
         return pen;
     }
@@ -751,6 +755,19 @@ bool DeviceContext::Paint(const std::function<void(QPainter&)>& draw)
     d->painting = true;
     draw(*p);
     return true;
+}
+
+void DeviceContext::Polygon(const QPoint* points, int count)
+{
+    if (!points || count < 2)
+        return;
+    QPainter* p = d->Begin();
+    if (!p)
+        return;
+    p->setPen(d->MakePen());
+    p->setBrush(d->state.brush.style == BS_NULL ? QBrush(Qt::NoBrush) : QBrush(ToColour(d->state.brush.colour)));
+    p->drawPolygon(points, count);
+    d->End(p);
 }
 
 void DeviceContext::TextOut(int x, int y, const QString& text)

@@ -83,6 +83,8 @@ constexpr int PS_SOLID = 0;
 constexpr int PS_DASH = 1;
 constexpr int PS_DOT = 2;
 constexpr int PS_NULL = 5;
+// Every other pixel (a user style of one pixel on, one off); drawn one pixel wide.
+constexpr int PS_ALTERNATE = 8;
 constexpr int BS_SOLID = 0;
 constexpr int BS_NULL = 1;
 constexpr int COLORONCOLOR = 3; // nearest pixel
@@ -268,6 +270,8 @@ public:
     // on the painter ends with the call; draw must not use this context's own drawing operations,
     // which draw nothing while it runs. False, without calling draw, when nothing can be drawn now.
     bool Paint(const std::function<void(QPainter&)>& draw);
+    // The closed polygon through points: inside with the brush, outline with the pen.
+    void Polygon(const QPoint* points, int count);
     // Text at (x, y) by the alignment, font, escapement and colours.
     void TextOut(int x, int y, const QString& text);
     QSize GetTextExtent(const QString& text) const;
