@@ -3,6 +3,7 @@
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/COptionsDlg.h"
 #include "Lumo/app/CPageFilesDlg.h"
+#include "Lumo/app/Options.h"
 #include "Lumo/app/CPagePrintedDlg.h"
 #include "Lumo/app/CPageUnprintedDlg.h"
 #include "Lumo/app/CSplashWnd.h"
@@ -164,9 +165,9 @@ void CMainDlg_Print::BuildMenu()
         return action;
     };
     m_fileMenu = bar->addMenu(tr("&File"));
-    // The pack editor, printing setup and colour-management dialogs are started from here once
-    // they exist; until then their commands show but do nothing.
-    add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [] {})->setEnabled(false);
+    // The printing setup and colour-management dialogs are started from here once they exist;
+    // until then their commands show but do nothing. Packs may be edited while printing.
+    add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [this] { OnSetupPacks(); });
     add(m_fileMenu, ID_SETUP_PRINTER, tr("Setup &printer ..."), [this] {
         if (IsBusy())
             QApplication::beep();
@@ -528,6 +529,22 @@ void CMainDlg_Print::OnOptions()
     COptionsDlg dialog(this);
     dialog.DoModal();
     m_manualPage->RedrawPages();
+}
+
+void CMainDlg_Print::OnSetupPacks()
+{
+    if (!m_packs.Edit(this, Options::Instance().useMetricUnits))
+        return;
+    // The collection is written at once; the rest of the settings wait for the window to close.
+    m_packs.SavePacks();
+    OnPacksEdited();
+}
+
+void CMainDlg_Print::OnPacksEdited()
+{
+    // The next hot-folder scan takes m_packs as it starts. The pack list of the Automatic
+    // Settings tab is refreshed from here once that page is built.
+    m_manualPage->RefreshPacks();
 }
 
 void CMainDlg_Print::OnAbout()

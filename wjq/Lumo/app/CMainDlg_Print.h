@@ -148,6 +148,11 @@ private:
     void OnInitMenuPopup();
     void OnAbout();
     void OnOptions();
+    // "Setup pac&ks ...": the pack editor on the window's collection; after OK the collection is
+    // saved and OnPacksEdited tells the pages.
+    void OnSetupPacks();
+    // The pack collection has changed: the pages refresh their pack lists.
+    void OnPacksEdited();
     void UncheckOkToPrint();
     void ConnectTasks();
 
