@@ -9,6 +9,9 @@
 #include "Lumo/app/CPageBitmapsDlg.h"
 #include "Lumo/app/CPageFilesDlg.h"
 #include "Lumo/app/CPageScriptsDlg.h"
+#include "Lumo/app/CPreviewBitmapCtl.h"
+#include "Lumo/app/CPreviewScriptCtl.h"
+#include "Lumo/print/CPacksCtl.h"
 #include "Lumo/app/GeneralSettings.h"
 #include "Lumo/controls/CUpDownEdit.h"
 #include "Lumo/jobs/CImageFile.h"
@@ -24,7 +27,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QMenu>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -479,5 +485,169 @@ TEST_F(ManualTabTest, TheFolderTheRecentListAndTheDeleteChoiceOutliveTheWindow)
     EXPECT_EQ(ComboEntries(page.PathCombo()), (QStringList{folder.path(), other}));
     EXPECT_TRUE(page.DeleteWhenFinished()->isChecked());
     EXPECT_TRUE(Listed(page, 1, 0)) << "the last folder is listed at start";
+}
+TEST_F(ManualTabTest, SortCommandsOrderTheBitmapRowsAndCheckTheirButton)
+{
+    // Name order a, b10, b9; time order b10, a, b9.
+    const QDateTime base = QDateTime::currentDateTimeUtc().addSecs(-600);
+    const QList<QPair<QString, int>> files{{QStringLiteral("a.png"), 10}, {QStringLiteral("b10.png"), 0},
+                                           {QStringLiteral("b9.png"), 20}};
+    for (const auto& [name, seconds] : files) {
+        QFile file(Picture(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(base.addSecs(seconds), QFileDevice::FileModificationTime));
+    }
+    FilesSortBy = 1;
+    FilesSortNumerically = false;
+    FilesSortReverse = false;
+    CPageFilesDlg& page = Manual();
+    Enter(page, folder.path());
+    ASSERT_TRUE(Listed(page, 3, 0));
+    CPageBitmapsDlg& bitmaps = page.BitmapsPage();
+    auto rows = [&] {
+        QStringList names;
+        for (int row = 0; row < bitmaps.Files().GetRowCount(); ++row)
+            names << bitmaps.Files().GetRowFile(row)->GetName();
+        return names.join(QLatin1Char(' '));
+    };
+    auto checked = [&] {
+        QString marks;
+        for (int id : {32785, 32786, 32787})
+            marks += bitmaps.SortAction(id)->isChecked() ? QLatin1Char('x') : QLatin1Char('-');
+        return marks;
+    };
+    EXPECT_EQ(rows(), QStringLiteral("a.png b10.png b9.png"));
+
+    const struct
+    {
+        int command;
+        bool control;
+        const char* rows;
+        const char* checked;
+        int sortBy;
+        bool reverse;
+    } steps[] = {
+        {32787, true, "b9.png a.png b10.png", "--x", 2, true},
+        {32787, true, "b9.png a.png b10.png", "--x", 2, true},
+        {32786, false, "a.png b9.png b10.png", "-x-", 1, false},
+        {32785, true, "b9.png b10.png a.png", "x--", 1, true},
+        {32787, false, "b10.png a.png b9.png", "--x", 2, false},
+    };
+    for (const auto& step : steps) {
+        bitmaps.OnSort(step.command, step.control);
+        EXPECT_EQ(rows(), QString::fromLatin1(step.rows)) << step.command << " ctrl " << step.control;
+        EXPECT_EQ(checked(), QString::fromLatin1(step.checked)) << step.command;
+        EXPECT_EQ(FilesSortBy, step.sortBy);
+        EXPECT_EQ(FilesSortReverse, step.reverse);
+    }
+    EXPECT_FALSE(FilesSortNumerically) << "the time order keeps the flag that the name order set";
+}
+
+TEST_F(ManualTabTest, ThePackListFollowsTheSetFilterAndGivesNewPagesTheirPack)
+{
+    Picture(QStringLiteral("a.png"));
+    CPageFilesDlg& page = Manual();
+    CPacks packs;
+    CPacks::CPack portrait(QStringLiteral("p1"), QStringLiteral("Portrait"));
+    portrait.AddLens({0, 0, 5, 7});
+    CPacks::CPack wallet(QStringLiteral("p2"), QStringLiteral("Wallet"));
+    wallet.AddLens({0, 0, 2, 3});
+    packs.AddPack(portrait);
+    packs.AddPack(wallet);
+    CPacks::CSet set(QStringLiteral("s1"), QStringLiteral("Small"));
+    set.AddItem({QStringLiteral("p2"), QString(), QString()});
+    packs.AddSet(set);
+    window->Packs() = packs;
+    CPageBitmapsDlg& bitmaps = page.BitmapsPage();
+    bitmaps.RefreshPacks();
+    auto entries = [&] {
+        QStringList texts;
+        for (int i = 0; i < bitmaps.PackList().count(); ++i)
+            texts << bitmaps.PackList().itemText(i);
+        return texts;
+    };
+    const QString sameSize = QStringLiteral("[none] same size");
+    EXPECT_EQ(entries(), (QStringList{sameSize, QStringLiteral("Portrait"), QStringLiteral("Wallet")}));
+
+    bitmaps.SetSetFilter(QStringLiteral("s1"));
+    EXPECT_EQ(entries(), (QStringList{sameSize, QStringLiteral("Wallet")}));
+    QMenu menu;
+    bitmaps.BuildSetMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("All Packs"));
+    EXPECT_FALSE(menu.actions()[0]->isChecked());
+    EXPECT_EQ(menu.actions()[1]->text(), QStringLiteral("&1 Small"));
+    EXPECT_TRUE(menu.actions()[1]->isChecked());
+
+    // A filter on a set that has gone shows all packs.
+    packs.ClearSets();
+    window->Packs() = packs;
+    bitmaps.RefreshPacks();
+    EXPECT_EQ(entries().size(), 3);
+
+    Enter(page, folder.path());
+    ASSERT_TRUE(Listed(page, 1, 0));
+    ShowBitmapTab(page);
+    bitmaps.Files().SelectRowRange(0, 0);
+    bitmaps.PackList().setCurrentIndex(2);
+    Q_EMIT bitmaps.PackList().activated(2);
+    EXPECT_FALSE(bitmaps.Preview().HasNoPack());
+    QTest::mouseClick(page.AddButton(), Qt::LeftButton);
+    bitmaps.PackList().setCurrentIndex(0);
+    Q_EMIT bitmaps.PackList().activated(0);
+    EXPECT_TRUE(bitmaps.Preview().HasNoPack());
+    QTest::mouseClick(page.AddButton(), Qt::LeftButton);
+    const QList<std::shared_ptr<CPage>> pages = UnprintedPages();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0]->GetPack().GetId(), QStringLiteral("p2"));
+    const CPacks::CPack own = pages[1]->GetPack();
+    EXPECT_TRUE(own.GetId().isEmpty()) << "same size";
+    ASSERT_EQ(own.GetLensCount(), 1);
+    EXPECT_FLOAT_EQ(own.GetLens(0).cx, pages[1]->GetWidth());
+    EXPECT_FLOAT_EQ(own.GetLens(0).cy, pages[1]->GetHeight());
+}
+
+TEST_F(ManualTabTest, SelectionDecidesThePreviewAndTheCopiesOfNewPages)
+{
+    Picture(QStringLiteral("a.png"));
+    Picture(QStringLiteral("b.png"));
+    Job(QStringLiteral("job.qmj"), 2);
+    CPageFilesDlg& page = Manual();
+    Enter(page, folder.path());
+    ASSERT_TRUE(Listed(page, 2, 3));
+
+    // An image row brings the job's copies for it; Add uses them, or 1 for 0.
+    CPageScriptsDlg& scripts = page.ScriptsPage();
+    scripts.Files().SelectRowRange(2, 2);
+    EXPECT_EQ(scripts.Edit(1020)->text(), QStringLiteral("3"));
+    EXPECT_EQ(scripts.Preview().GetShown(), CPreviewCtl::ShownFile);
+    EXPECT_EQ(scripts.ReferenceText()->text(), QStringLiteral("Image 2"));
+    Q_EMIT scripts.Files().rowDoubleClicked(2);
+    scripts.Edit(1020)->setText(QStringLiteral("0"));
+    scripts.Edit(1013)->setText(QStringLiteral("-4"));
+    QTest::mouseClick(page.AddButton(), Qt::LeftButton);
+    scripts.Files().SelectRowRange(0, 0);
+    EXPECT_EQ(scripts.Preview().GetShown(), CPreviewCtl::ShownEmpty) << "a batch row alone shows nothing";
+    EXPECT_TRUE(scripts.ReferenceText()->text().isEmpty());
+
+    // Two bitmap rows: an empty preview, and both added with the page's settings.
+    ShowBitmapTab(page);
+    CPageBitmapsDlg& bitmaps = page.BitmapsPage();
+    bitmaps.Files().SelectRowRange(0, 1);
+    EXPECT_EQ(bitmaps.Preview().GetShown(), CPreviewCtl::ShownSeveral);
+    bitmaps.Edit(1020)->setText(QStringLiteral("2"));
+    bitmaps.Edit(1016)->setText(QStringLiteral("12"));
+    QTest::mouseClick(page.AddButton(), Qt::LeftButton);
+
+    const QList<std::shared_ptr<CPage>> pages = UnprintedPages();
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_EQ(pages[0]->GetCopies(), 3) << "the double click";
+    EXPECT_EQ(pages[1]->GetCopies(), 1);
+    EXPECT_EQ(pages[1]->GetCorrections().Contrast(), -4);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(pages[i]->GetCopies(), 2);
+        EXPECT_EQ(pages[i]->GetCorrections().Blue(), 12);
+        EXPECT_FALSE(pages[i]->IsScript());
+    }
 }
 } // namespace

@@ -1,6 +1,9 @@
 #include "Lumo/app/CCopyingDlg.h"
 
+#include "Lumo/foundation/RectFitting.h"
 #include "Lumo/jobs/CImageFile.h"
+#include "imaging/Bitmap.h"
+#include "platform/DeviceContext.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,7 +45,7 @@ void CCopyingDlg::OnInitDialog()
     statusLayout->addWidget(m_statusText);
     statusLayout->addWidget(m_overall);
 
-    m_imageBox = new QWidget(this);
+    m_imageBox = new CImageCtl(this);
     m_imageBox->setObjectName(QStringLiteral("1129"));
     m_imageBox->setMinimumSize(64, 64);
 
@@ -72,8 +75,26 @@ void CCopyingDlg::SetFileText(const CString& text)
 
 void CCopyingDlg::SetImage(std::shared_ptr<CImageFile> image)
 {
+    m_imageBox->SetImage(std::move(image));
+}
+
+void CCopyingDlg::CImageCtl::SetImage(std::shared_ptr<CImageFile> image)
+{
     m_image = std::move(image);
-    m_imageBox->update();
+    Invalidate();
+}
+
+void CCopyingDlg::CImageCtl::DrawPreview(DeviceContext& dc, const QRect& client)
+{
+    // A loaded image shows its icon, fitted and centred; the background stays otherwise.
+    if (!m_image || m_image->GetState() != CImageFile::Loaded)
+        return;
+    const std::shared_ptr<const Bitmap> icon = m_image->GetIcon();
+    if (!icon)
+        return;
+    const QImage& picture = icon->Picture();
+    const QRect fitted = FitCentered(client, picture.width(), picture.height());
+    dc.DrawImage(picture, fitted, picture.rect());
 }
 
 void CCopyingDlg::SetStatusText(const CString& text)

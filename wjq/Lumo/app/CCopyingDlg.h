@@ -4,6 +4,7 @@
 // modeless window over the Manual tab; the copy routine polls its cancel flag between chunks and
 // keeps the window's events flowing meanwhile.
 
+#include "Lumo/app/CPreviewCtl.h"
 #include "platform/WinTypes.h"
 
 #include <QDialog>
@@ -19,6 +20,22 @@ class CCopyingDlg : public QDialog
     Q_OBJECT
 
 public:
+    // The picture box of the window: keeps the image it is given alive while it shows it. The
+    // copy run gives it none, so it shows its background.
+    class CImageCtl : public CPreviewCtl
+    {
+    public:
+        explicit CImageCtl(QWidget* parent = nullptr) : CPreviewCtl(parent) {}
+        void SetImage(std::shared_ptr<CImageFile> image);
+        const std::shared_ptr<CImageFile>& GetImage() const { return m_image; }
+
+    protected:
+        void DrawPreview(DeviceContext& dc, const QRect& client) override;
+
+    private:
+        std::shared_ptr<CImageFile> m_image;
+    };
+
     explicit CCopyingDlg(QWidget* owner);
     ~CCopyingDlg() override;
 
@@ -39,7 +56,7 @@ public:
     QLabel* FileText() const { return m_fileText; }
     QLabel* StatusText() const { return m_statusText; }
     QPushButton* CancelButton() const { return m_cancel; }
-    std::shared_ptr<CImageFile> Image() const { return m_image; }
+    std::shared_ptr<CImageFile> Image() const { return m_imageBox ? m_imageBox->GetImage() : nullptr; }
 
     // Esc is Cancel.
     void reject() override { OnCancel(); }
@@ -51,8 +68,7 @@ private:
     QProgressBar* m_current = nullptr;
     QLabel* m_statusText = nullptr;
     QProgressBar* m_overall = nullptr;
-    QWidget* m_imageBox = nullptr;
+    CImageCtl* m_imageBox = nullptr;
     QPushButton* m_cancel = nullptr;
-    std::shared_ptr<CImageFile> m_image;
     bool m_cancelled = false;
 };
