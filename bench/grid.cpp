@@ -8,6 +8,8 @@
 
 #include "Lumo/controls/CGridCtrl.h"
 
+#include "BenchWidgets.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -37,13 +39,9 @@ void Paint(CGridCtrl& grid, QImage& target)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessSet();
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    int rows = 10000;
-    if (const int at = args.indexOf(QStringLiteral("--rows")); at >= 0 && at + 1 < args.size())
-        rows = std::max(1, args[at + 1].toInt());
+    const int rows = CountOption(QCoreApplication::arguments(), QStringLiteral("--rows"), 10000);
 
     CGridCtrl grid;
     grid.resize(640, 480);

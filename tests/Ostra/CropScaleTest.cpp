@@ -60,3 +60,26 @@ TEST(CropScale, NotANumberFallsBackToDefaults)
     EXPECT_EQ(cs.scale, 1.0);
 }
 } // namespace
+
+TEST(CropScale, PlacesAPictureInARectangle)
+{
+    const struct
+    {
+        double x, y, scale;
+        QRect want;
+    } cases[] = {
+        {0, 0, 1, QRect(10, 20, 100, 50)},
+        {0.1, -0.2, 1, QRect(20, 10, 100, 50)},  // moved by a share of the size
+        {0, 0, 0.5, QRect(35, 32, 50, 26)},      // shrunk about the centre, 12.5 truncated on each side
+        {0, 0, 2, QRect(-40, -5, 200, 100)},     // grown about the centre
+        {0.5, 0, 0.15, QRect(102, 41, 16, 8)},   // moved, then shrunk
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.scale);
+        CropScale crop;
+        crop.x = c.x;
+        crop.y = c.y;
+        crop.scale = c.scale;
+        EXPECT_EQ(crop.ApplyToRect(QRect(10, 20, 100, 50)), c.want);
+    }
+}

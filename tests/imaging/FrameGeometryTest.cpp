@@ -68,6 +68,32 @@ TEST(ImageFrame, FitChildKeepsProportionsAcrossUnits)
     EXPECT_EQ(none.height, 0);
 }
 
+TEST(ImageFrame, FillChildCoversTheParent)
+{
+    const struct
+    {
+        ImageFrame parent;
+        ImageSize child;
+        double width, height;
+    } cases[] = {
+        {ImageFrame(3, 3, 3, 6, 6), ImageSize(3, 3, 2), 9, 6},
+        {ImageFrame(1, 0, 0, 4000, 6000), ImageSize(0, 60, 40), 9000, 6000},  // pixels compare directly
+        {ImageFrame(3, 2, 2, 4, 4), ImageSize(4, 25.4, 50.8), 4, 8},         // millimetres in inches
+        {ImageFrame(1, 0, 0, 4, 4), ImageSize(4, 10, 20), 4, 8},              // a pixel parent converts nothing
+        {ImageFrame(3, 2, 2, 4, 4), ImageSize(2, 1, 0.5), 8, 4},              // relative to the parent
+        {ImageFrame(3, 2, 2, 4, 4), ImageSize(3, 0, 1), 0, 0},                // nothing to cover with
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.child.units << " " << c.child.width << "x" << c.child.height);
+        const ImageFrame fill = c.parent.FillChild(c.child);
+        EXPECT_DOUBLE_EQ(fill.width, c.width);
+        EXPECT_DOUBLE_EQ(fill.height, c.height);
+        EXPECT_EQ(fill.units, c.parent.units);
+        EXPECT_EQ(fill.x, c.parent.x);
+    }
+    EXPECT_THROW(ImageFrame(2, 0.5, 0.5, 1, 1).FillChild(ImageSize(3, 1, 1)), fyxImage::IllegalParentFrameUnits);
+}
+
 TEST(ImageFrame, PixelRectEdgesAgreeWithRoundedSize)
 {
     struct Case

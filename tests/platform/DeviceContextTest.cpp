@@ -149,6 +149,30 @@ TEST(DeviceContextImage, FramesLinesAndRectangles)
     EXPECT_EQ(out.pixel(9, 9), qRgb(0, 0, 0));
 }
 
+TEST(DeviceContextImage, AlternatePensAndPolygons)
+{
+    auto dc = DeviceContext::CreateImage(12, 12, 96, 96);
+    ASSERT_TRUE(dc);
+    const QImage& out = *dc->Image();
+    // Every other pixel, whatever width is asked for.
+    dc->SelectPen({PS_ALTERNATE, 3, RGB(0, 0, 0)});
+    dc->MoveTo(QPoint(0, 0));
+    dc->LineTo(QPoint(12, 0));
+    for (int x = 0; x < 11; ++x)
+        EXPECT_EQ(out.pixel(x, 0), x % 2 == 0 ? qRgb(0, 0, 0) : White) << x;
+    EXPECT_EQ(out.pixel(0, 1), White);
+
+    // A triangle: outlined with the pen, filled with the brush.
+    dc->SelectPen({PS_SOLID, 1, RGB(0, 0, 0)});
+    dc->SelectBrush({BS_SOLID, RGB(255, 0, 0)});
+    const QPoint triangle[] = {{2, 6}, {10, 2}, {10, 10}};
+    dc->Polygon(triangle, 3);
+    EXPECT_EQ(out.pixel(2, 6), qRgb(0, 0, 0));
+    EXPECT_EQ(out.pixel(10, 6), qRgb(0, 0, 0));
+    EXPECT_EQ(out.pixel(8, 6), qRgb(255, 0, 0));
+    EXPECT_EQ(out.pixel(3, 3), White);
+}
+
 TEST(DeviceContextImage, TextInTheTextColour)
 {
     auto dc = DeviceContext::CreateImage(200, 60, 96, 96);

@@ -67,33 +67,21 @@ ImageFrame ImageFrame::GetBoundingFrame() const
 
 ImageFrame ImageFrame::FitChild(const ImageSize& child) const
 {
-    using namespace ImageUnits;
-    if (units == Relative)
-        throw fyxImage::IllegalParentFrameUnits();
-    if (child.units == Relative)
-        return FitChild(ImageSize(units, width * child.width, height * child.height, child.rotation));
-
-    double cw = child.width, ch = child.height;
-    if (IsPhysical(child.units) && !IsPixels(units) && child.units != units)
-    {
-        cw = ConvertUnits(cw, child.units, units);
-        ch = ConvertUnits(ch, child.units, units);
-    }
-    if (!(cw > 0) && !(ch > 0))
-        return {units, x, y, 0.0, 0.0, rotation};
-    const double sx = width / cw;
-    const double sy = height / ch;
-    const double s = sx < sy ? sx : sy;
-    return {units, x, y, s * cw, s * ch, rotation};
+    return ScaledChild(child, false);
 }
 
 ImageFrame ImageFrame::FillChild(const ImageSize& child) const
+{
+    return ScaledChild(child, true);
+}
+
+ImageFrame ImageFrame::ScaledChild(const ImageSize& child, bool cover) const
 {
     using namespace ImageUnits;
     if (units == Relative)
         throw fyxImage::IllegalParentFrameUnits();
     if (child.units == Relative)
-        return FillChild(ImageSize(units, width * child.width, height * child.height, child.rotation));
+        return ScaledChild(ImageSize(units, width * child.width, height * child.height, child.rotation), cover);
 
     double cw = child.width, ch = child.height;
     if (IsPhysical(child.units) && !IsPixels(units) && child.units != units)
@@ -101,11 +89,12 @@ ImageFrame ImageFrame::FillChild(const ImageSize& child) const
         cw = ConvertUnits(cw, child.units, units);
         ch = ConvertUnits(ch, child.units, units);
     }
-    if (!(cw > 0) || !(ch > 0))
+    // A fit needs one side to scale by; a cover needs both.
+    if (cover ? !(cw > 0) || !(ch > 0) : !(cw > 0) && !(ch > 0))
         return {units, x, y, 0.0, 0.0, rotation};
     const double sx = width / cw;
     const double sy = height / ch;
-    const double s = sx > sy ? sx : sy;
+    const double s = (sx < sy) != cover ? sx : sy;
     return {units, x, y, s * cw, s * ch, rotation};
 }
 

@@ -56,4 +56,8 @@ struct ImageFrame
     static bool FromBytes(const QByteArray& bytes, ImageFrame& frame);
 
     bool operator==(const ImageFrame&) const = default;
+
+private:
+    // FitChild (cover false) and FillChild (cover true).
+    ImageFrame ScaledChild(const ImageSize& child, bool cover) const;
 };

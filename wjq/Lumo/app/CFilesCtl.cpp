@@ -397,9 +397,11 @@ void CFilesCtl::RefreshFile(const std::shared_ptr<CImageFile>& file)
     if (!file)
         return;
     for (int row = 0; row < GetRowCount(); ++row) {
-        const ROW* r = GetRow(row);
-        if (r && r->file == file)
+        ROW* r = GetRowPointer<ROW>(row);
+        if (r && r->file == file) {
+            r->thumbnail = QImage();
             RepaintCell(row, 0);
+        }
     }
 }
 
@@ -434,17 +436,25 @@ void CFilesCtl::OnGridKeyDown()
 
 // ---- Drawing ---------------------------------------------------------------------------------
 
-void CFilesCtl::DrawThumbnail(QPainter& dc, CImageFile& file, const QRect& rect)
+void CFilesCtl::DrawThumbnail(QPainter& dc, ROW& row, const QRect& rect)
 {
     // The thumbnail draws itself on a device context; it covers one pixel more to the right and
     // below, where the grid would draw its lines.
     const QSize size(rect.width() + 1, rect.height() + 1);
-    std::unique_ptr<DeviceContext> picture = DeviceContext::CreateImage(size.width(), size.height(), logicalDpiX(),
-                                                                        logicalDpiY());
-    if (!picture)
-        return;
-    file.DrawThumbnail(*picture, QRect(QPoint(0, 0), size));
-    dc.drawImage(rect.topLeft(), *picture->Image());
+    if (row.thumbnail.size() != size) {
+        std::unique_ptr<DeviceContext> picture =
+            DeviceContext::CreateImage(size.width(), size.height(), logicalDpiX(), logicalDpiY());
+        if (!picture)
+            return;
+        row.file->DrawThumbnail(*picture, QRect(QPoint(0, 0), size));
+        const int state = row.file->GetState();
+        if (state != CImageFile::Loaded && state != CImageFile::Failed) {
+            dc.drawImage(rect.topLeft(), *picture->Image());
+            return;
+        }
+        row.thumbnail = picture->TakeImage();
+    }
+    dc.drawImage(rect.topLeft(), row.thumbnail);
 }
 
 void CFilesCtl::DrawBatchBox(QPainter& dc, const ROW& row, const QRect& rect)
@@ -485,7 +495,7 @@ bool CFilesCtl::PaintCell(QPainter& dc, int row, int column, const QRect& rect, 
     if (rect.width() <= 0 || rect.height() <= 0)
         return true;
     if (column == 0 && r->file && !r->batch)
-        DrawThumbnail(dc, *r->file, rect);
+        DrawThumbnail(dc, *GetRowPointer<ROW>(row), rect);
     else if (column == 0 && r->batch)
         DrawBatchBox(dc, *r, rect);
     else

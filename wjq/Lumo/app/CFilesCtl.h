@@ -13,6 +13,7 @@
 
 #include "Lumo/controls/CGridCtrl.h"
 
+#include <QImage>
 #include <QList>
 #include <memory>
 #include <vector>
@@ -36,6 +37,9 @@ public:
         std::shared_ptr<CImageFile> file;  // a file row: a bitmap file, or one image of a job file
         bool expanded = false;             // batch row: its member rows are shown
         int index = -1;                    // member row: the position of its image in the job
+        // The thumbnail as last drawn, kept once the file is loaded or has failed, so repaints
+        // never go back to the file (whose preview may have been swapped out to disk since).
+        QImage thumbnail;
     };
 
     explicit CFilesCtl(QWidget* parent = nullptr);
@@ -111,7 +115,7 @@ private:
     void RebuildBatchRows();
     void OnGridKeyDown();
     void DrawBatchBox(QPainter& dc, const ROW& row, const QRect& rect);
-    void DrawThumbnail(QPainter& dc, CImageFile& file, const QRect& rect);
+    void DrawThumbnail(QPainter& dc, ROW& row, const QRect& rect);
 
     std::vector<int> m_batchRows;
 };

@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
-#include <cmath>
+#include <algorithm>
 
 namespace
 {
@@ -29,15 +29,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 int VerticalUnits(int units)
 {
     return static_cast<int>((static_cast<unsigned>(GetDialogBaseUnits()) >> 16) & 0xFFFF) * units / 8;
-}
-
-QSize PictureSize(const Bitmap& bitmap)
-{
-    int width = 0;
-    int height = 0;
-    bitmap.Width(&width);
-    bitmap.Height(&height);
-    return QSize(width, height);
 }
 
 // The picture's size in inches: the file's own, or its pixels at the default resolution.
@@ -72,44 +63,10 @@ CPreviewBitmapCtl::CPreviewBitmapCtl(QWidget* owner, unsigned message, QWidget* 
 
 CPreviewBitmapCtl::~CPreviewBitmapCtl() = default;
 
-void CPreviewBitmapCtl::SetFile(std::shared_ptr<CImageFile> file)
-{
-    m_shown = ShownFile;
-    m_file = std::move(file);
-    Invalidate();
-}
-
-void CPreviewBitmapCtl::SetSeveral()
-{
-    m_shown = ShownSeveral;
-    m_file.reset();
-    Invalidate();
-}
-
-void CPreviewBitmapCtl::Clear()
-{
-    m_shown = ShownEmpty;
-    m_file.reset();
-    Invalidate();
-}
-
 void CPreviewBitmapCtl::SetCrop(const CropScale& crop)
 {
     m_crop = crop;
     Invalidate();
-}
-
-void CPreviewBitmapCtl::SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth)
-{
-    Corrections corrections;
-    corrections.Set(red, green, blue, brightness, contrast, sixth);
-    SetCorrections(corrections);
-}
-
-void CPreviewBitmapCtl::SetCorrections(const Corrections& corrections)
-{
-    m_corrections = corrections;
-    InvalidateDelayed(kRepaintDelay);
 }
 
 void CPreviewBitmapCtl::SetPack(const CPacks::CPack& pack)
@@ -137,21 +94,11 @@ void CPreviewBitmapCtl::SetMode(int mode)
     Invalidate();
 }
 
-std::shared_ptr<const Bitmap> CPreviewBitmapCtl::ShownPreview() const
-{
-    if (m_shown != ShownFile || !m_file || m_file->GetState() != CImageFile::Loaded)
-        return nullptr;
-    std::shared_ptr<const Bitmap> preview = m_file->GetPreview();
-    if (!preview || PictureSize(*preview).isEmpty())
-        return nullptr;
-    return preview;
-}
-
 CPacks::CPack CPreviewBitmapCtl::ShownPack(const std::shared_ptr<const Bitmap>& preview) const
 {
     if (!m_noPack)
         return m_pack;
-    const QSizeF inches = PictureInches(*m_file, PictureSize(*preview));
+    const QSizeF inches = PictureInches(*m_file, preview->Size());
     return CPacks::CPack::MakeSameSizePack(static_cast<float>(inches.width()), static_cast<float>(inches.height()));
 }
 
@@ -172,11 +119,11 @@ void CPreviewBitmapCtl::DrawImageMode(DeviceContext& dc, const QRect& client, co
 {
     dc.FillRect(client, kImageBack);
     const int margin = VerticalUnits(6);
-    const QSize size = PictureSize(*preview);
+    const QSize size = preview->Size();
     QRect fitted = FitCentered(client.adjusted(margin, margin, -margin, -margin), size.width(), size.height());
-    if (const std::shared_ptr<const Bitmap> picture = GetCorrectedBitmap(m_file->GetId(), preview, m_corrections)) {
+    if (const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview)) {
         GlobalSourceSpace space;
-        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, fitted, QRect(QPoint(0, 0), PictureSize(*picture)), SRCCOPY);
+        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, fitted, QRect(QPoint(0, 0), picture->Size()), SRCCOPY);
     }
     for (int frame = 0; frame < 2; ++frame) {
         fitted.adjust(-1, -1, 1, 1);
@@ -186,14 +133,20 @@ void CPreviewBitmapCtl::DrawImageMode(DeviceContext& dc, const QRect& client, co
 
 void CPreviewBitmapCtl::DrawPackMode(DeviceContext& dc, const QRect& client, const std::shared_ptr<const Bitmap>& preview)
 {
-    const std::shared_ptr<const Bitmap> picture = GetCorrectedBitmap(m_file->GetId(), preview, m_corrections);
+    const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview);
     if (!picture)
         return;
     const CPacks::CPack pack = ShownPack(preview);
     ImageSourceSpace space(m_file->GetSource());
     const ImageSize view = ViewSize();
-    DrawBitmapPreview(*MakeDisplayDevice(dc), space, client, pack, picture, ImageCrop{m_crop.x, m_crop.y, m_crop.scale}, view,
-                      view, 0, true);
+    // The renderer draws the pack's whole layout into the size it is given: the layout's own size
+    // in inches shows the pack as it prints, centred on the sheet; the view size would stretch
+    // every pack to the sheet's shape.
+    float left = 0, top = 0, width = 0, height = 0;
+    pack.GetBounds(left, top, width, height);
+    const ImageSize layout = width > 0 && height > 0 ? ImageSize(3, width, height) : view;
+    DrawBitmapPreview(*MakeDisplayDevice(dc), space, client, pack, picture, ImageCrop{m_crop.x, m_crop.y, m_crop.scale},
+                      view, layout, 0, true);
 }
 
 bool CPreviewBitmapCtl::GetLensGeometry(QRect& lens, QRect& image)
@@ -201,7 +154,7 @@ bool CPreviewBitmapCtl::GetLensGeometry(QRect& lens, QRect& image)
     const std::shared_ptr<const Bitmap> preview = ShownPreview();
     if (!preview)
         return false;
-    const QSize size = PictureSize(*preview);
+    const QSize size = preview->Size();
     const CPacks::CPack pack = ShownPack(preview);
     const PaperSizeList sizes = pack.GetLensSizes(size.width() > size.height());
     const PaperSizeList::Size main = sizes.MostElongated({size.width(), size.height()}, true);
@@ -213,7 +166,7 @@ bool CPreviewBitmapCtl::GetLensGeometry(QRect& lens, QRect& image)
 
 void CPreviewBitmapCtl::DrawLensMode(DeviceContext& dc, const QRect& client, const std::shared_ptr<const Bitmap>& preview)
 {
-    const QSize size = PictureSize(*preview);
+    const QSize size = preview->Size();
     const bool landscape = size.width() > size.height();
     const CPacks::CPack pack = ShownPack(preview);
     const PaperSizeList sizes = pack.GetLensSizes(landscape);
@@ -223,9 +176,9 @@ void CPreviewBitmapCtl::DrawLensMode(DeviceContext& dc, const QRect& client, con
     const QRect image = m_crop.ApplyToRect(FillCentered(lens, size.width(), size.height()));
 
     dc.FillRect(lens, kWhite);
-    if (const std::shared_ptr<const Bitmap> picture = GetCorrectedBitmap(m_file->GetId(), preview, m_corrections)) {
+    if (const std::shared_ptr<const Bitmap> picture = CorrectedPreview(preview)) {
         GlobalSourceSpace space;
-        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, image, QRect(QPoint(0, 0), PictureSize(*picture)), SRCCOPY);
+        MakeDisplayDevice(dc)->DrawBitmap(space, *picture, image, QRect(QPoint(0, 0), picture->Size()), SRCCOPY);
     }
 
     // Each lens size's rectangle on the screen and as a frame in lens units.
@@ -299,14 +252,19 @@ void CPreviewBitmapCtl::mousePressEvent(QMouseEvent* event)
     m_dragStart = event->pos();
     m_dragStartCrop = m_crop;
     m_dragging = true;
+    // The press captures the mouse: moves go on reaching the control until the release.
     setFocus(Qt::MouseFocusReason);
-    grabMouse();
 }
 
 void CPreviewBitmapCtl::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // The release went elsewhere (a menu took the mouse): the drag is over.
+        m_dragging = false;
+        return;
+    }
     QRect lens;
     QRect image;
     if (!GetLensGeometry(lens, image) || image.width() <= 0 || image.height() <= 0)
@@ -326,7 +284,6 @@ void CPreviewBitmapCtl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
-        releaseMouse();
         return;
     }
     CPreviewCtl::mouseReleaseEvent(event);

@@ -33,21 +33,11 @@ public:
     CPreviewBitmapCtl(QWidget* owner, unsigned message, QWidget* parent = nullptr);
     ~CPreviewBitmapCtl() override;
 
-    // Shows file (state ShownFile).
-    void SetFile(std::shared_ptr<CImageFile> file);
-    // Shows nothing because several rows are selected; drops the file.
-    void SetSeveral();
-    // Shows nothing; drops the file.
-    void Clear();
-    const std::shared_ptr<CImageFile>& GetFile() const { return m_file; }
+    // SetFile, SetSeveral, Clear and SetCorrections are those of CPreviewCtl.
 
     // Copies the whole crop record and repaints now.
     void SetCrop(const CropScale& crop);
     const CropScale& GetCrop() const { return m_crop; }
-    // Copies the values and repaints after kRepaintDelay.
-    void SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth);
-    void SetCorrections(const Corrections& corrections);
-    const Corrections& GetCorrections() const { return m_corrections; }
 
     void SetPack(const CPacks::CPack& pack);
     // Lays the picture out as a one-lens pack of its own size.
@@ -84,19 +74,15 @@ private:
     void DrawLensMode(DeviceContext& dc, const QRect& client, const std::shared_ptr<const Bitmap>& preview);
     // The pack shown: the chosen one, or the one-lens pack of the picture's size.
     CPacks::CPack ShownPack(const std::shared_ptr<const Bitmap>& preview) const;
-    // The preview bitmap when a loaded file is shown; null otherwise.
-    std::shared_ptr<const Bitmap> ShownPreview() const;
     bool AcceptsMouse() const { return m_shown == ShownFile && m_mode == ModeLens; }
 
     QWidget* m_owner;
     int m_mode = ModePack;
     unsigned m_message;
-    std::shared_ptr<CImageFile> m_file;
     bool m_noPack = true;
     CPacks::CPack m_pack;
     CropScale m_crop;
     CropScale m_dragStartCrop;
-    Corrections m_corrections;
     QPoint m_dragStart;
     bool m_dragging = false;
 };

@@ -3,6 +3,8 @@
 #include "Lumo/app/Options.h"
 #include "Lumo/colour/ApplyLutTable.h"
 #include "Lumo/colour/DisplayDevice.h"
+#include "Lumo/foundation/CaughtException.h"
+#include "Lumo/jobs/CImageFile.h"
 #include "imaging/ImageSize.h"
 #include "Ostra/Variant.h"
 #include "imaging/Bitmap.h"
@@ -15,7 +17,6 @@
 #include <QPainter>
 #include <QTimerEvent>
 
-#include <exception>
 
 namespace
 {
@@ -60,6 +61,55 @@ void CPreviewCtl::timerEvent(QTimerEvent* event)
     Invalidate();
 }
 
+void CPreviewCtl::SetFile(std::shared_ptr<CImageFile> file)
+{
+    m_shown = ShownFile;
+    m_file = std::move(file);
+    Invalidate();
+}
+
+void CPreviewCtl::SetSeveral()
+{
+    m_shown = ShownSeveral;
+    m_file.reset();
+    Invalidate();
+}
+
+void CPreviewCtl::Clear()
+{
+    m_shown = ShownEmpty;
+    m_file.reset();
+    Invalidate();
+}
+
+void CPreviewCtl::SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth)
+{
+    Corrections corrections;
+    corrections.Set(red, green, blue, brightness, contrast, sixth);
+    SetCorrections(corrections);
+}
+
+void CPreviewCtl::SetCorrections(const Corrections& corrections)
+{
+    m_corrections = corrections;
+    InvalidateDelayed(kRepaintDelay);
+}
+
+std::shared_ptr<const Bitmap> CPreviewCtl::ShownPreview() const
+{
+    if (m_shown != ShownFile || !m_file || m_file->GetState() != CImageFile::Loaded)
+        return nullptr;
+    std::shared_ptr<const Bitmap> preview = m_file->GetPreview();
+    if (!preview || preview->Size().isEmpty())
+        return nullptr;
+    return preview;
+}
+
+std::shared_ptr<const Bitmap> CPreviewCtl::CorrectedPreview(const std::shared_ptr<const Bitmap>& preview)
+{
+    return m_file ? GetCorrectedBitmap(m_file->GetId(), preview, m_corrections) : nullptr;
+}
+
 std::shared_ptr<const Bitmap> CPreviewCtl::GetCorrectedBitmap(const CString& identity,
                                                               const std::shared_ptr<const Bitmap>& source,
                                                               const Corrections& corrections)
@@ -96,9 +146,13 @@ QImage CPreviewCtl::RenderToImage()
     dc->FillRect(client, kBackground);
     try {
         DrawPreview(*dc, client);
-    } catch (const std::exception& e) {
-        // The imaging objects refused: the preview stays as far as it was drawn.
-        qWarning("Preview not drawn: %s", e.what());
+    } catch (...) {
+        // An exception must not leave a paint event; what the imaging objects refused stays
+        // grey, and the reason goes to the log.
+        CaughtException caught(true);
+        CString text;
+        caught.GetErrorText(text);
+        qWarning("Preview not drawn: %s", qPrintable(text));
     }
     return dc->TakeImage();
 }

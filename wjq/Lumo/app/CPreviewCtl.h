@@ -15,6 +15,7 @@
 #include <memory>
 
 class Bitmap;
+class CImageFile;
 class DeviceContext;
 class DisplayDevice;
 struct ImageSize;
@@ -54,7 +55,19 @@ public:
     // The cached corrected picture (null when none was made).
     std::shared_ptr<const Bitmap> GetCachedBitmap() const { return m_cached; }
 
+    // Shows file (state ShownFile).
+    void SetFile(std::shared_ptr<CImageFile> file);
+    // Shows nothing because several rows are selected; drops the file.
+    void SetSeveral();
+    // Shows nothing; drops the file.
+    void Clear();
+    const std::shared_ptr<CImageFile>& GetFile() const { return m_file; }
     int GetShown() const { return m_shown; }
+
+    // Copies the values and repaints after kRepaintDelay.
+    void SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth);
+    void SetCorrections(const Corrections& corrections);
+    const Corrections& GetCorrections() const { return m_corrections; }
 
     // Takes the place of the dialog's placeholder control with that id: its parent, geometry,
     // place in a layout and id; the placeholder is deleted. False when the dialog has none.
@@ -67,6 +80,11 @@ protected:
     // Draws the preview over the filled background of the off-screen context.
     virtual void DrawPreview(DeviceContext& dc, const QRect& client) = 0;
 
+    // The preview bitmap of the file shown, when one loaded file is shown; null otherwise.
+    std::shared_ptr<const Bitmap> ShownPreview() const;
+    // The corrected picture of the file shown (GetCorrectedBitmap with the file's identity).
+    std::shared_ptr<const Bitmap> CorrectedPreview(const std::shared_ptr<const Bitmap>& preview);
+
     // The screen's render device over dc; a monitor whose profile cannot be had shows pictures
     // unmanaged rather than not at all.
     static std::unique_ptr<DisplayDevice> MakeDisplayDevice(DeviceContext& dc);
@@ -77,6 +95,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
     int m_shown = ShownEmpty;
+    std::shared_ptr<CImageFile> m_file;
+    Corrections m_corrections;
 
 private:
     int m_timerId = 0;

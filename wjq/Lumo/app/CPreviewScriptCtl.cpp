@@ -15,48 +15,9 @@ CPreviewScriptCtl::CPreviewScriptCtl(QWidget* owner, QWidget* parent)
 
 CPreviewScriptCtl::~CPreviewScriptCtl() = default;
 
-void CPreviewScriptCtl::SetFile(std::shared_ptr<CImageFile> file)
-{
-    m_shown = ShownFile;
-    m_file = std::move(file);
-    Invalidate();
-}
-
-void CPreviewScriptCtl::SetSeveral()
-{
-    m_shown = ShownSeveral;
-    m_file.reset();
-    Invalidate();
-}
-
-void CPreviewScriptCtl::Clear()
-{
-    m_shown = ShownEmpty;
-    m_file.reset();
-    Invalidate();
-}
-
-void CPreviewScriptCtl::SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth)
-{
-    Corrections corrections;
-    corrections.Set(red, green, blue, brightness, contrast, sixth);
-    SetCorrections(corrections);
-}
-
-void CPreviewScriptCtl::SetCorrections(const Corrections& corrections)
-{
-    m_corrections = corrections;
-    InvalidateDelayed(kRepaintDelay);
-}
-
 void CPreviewScriptCtl::DrawPreview(DeviceContext& dc, const QRect& client)
 {
-    if (m_shown != ShownFile || !m_file || m_file->GetState() != CImageFile::Loaded)
-        return;
-    const std::shared_ptr<const Bitmap> preview = m_file->GetPreview();
-    if (!preview)
-        return;
-    const std::shared_ptr<const Bitmap> picture = GetCorrectedBitmap(m_file->GetId(), preview, m_corrections);
+    const std::shared_ptr<const Bitmap> picture = CorrectedPreview(ShownPreview());
     if (!picture)
         return;
     // The image's size in the job; a page of a spool job states none and is shown at its pixels

@@ -4,9 +4,6 @@
 
 #include "Lumo/app/CPreviewCtl.h"
 
-#include <memory>
-
-class CImageFile;
 
 class CPreviewScriptCtl : public CPreviewCtl
 {
@@ -16,15 +13,8 @@ public:
     explicit CPreviewScriptCtl(QWidget* owner, QWidget* parent = nullptr);
     ~CPreviewScriptCtl() override;
 
-    void SetFile(std::shared_ptr<CImageFile> file);
-    void SetSeveral();
-    void Clear();
-    const std::shared_ptr<CImageFile>& GetFile() const { return m_file; }
+    // SetFile, SetSeveral, Clear and SetCorrections are those of CPreviewCtl.
 
-    // Copies the values and repaints after kRepaintDelay.
-    void SetCorrections(int red, int green, int blue, int brightness, int contrast, int sixth);
-    void SetCorrections(const Corrections& corrections);
-    const Corrections& GetCorrections() const { return m_corrections; }
     QWidget* GetOwner() const { return m_owner; }
 
 protected:
@@ -32,6 +22,4 @@ protected:
 
 private:
     QWidget* m_owner;
-    std::shared_ptr<CImageFile> m_file;
-    Corrections m_corrections;
 };
