@@ -433,6 +433,18 @@ TEST_F(ManualTabTest, ASelectedUnprintedPageIsEditedOnItsSubPageAtOnce)
     EXPECT_DOUBLE_EQ(bitmap->GetCropScale().y, 0.2);
     bitmaps.Edit(1008)->setText(QStringLiteral("900"));
     EXPECT_DOUBLE_EQ(bitmap->GetCropScale().scale, 1.5) << "out of range is not applied";
+    // A drag in the lens preview: its crop, in rounded percentages, into the edits and the page.
+    CropScale dragged = bitmap->GetCropScale();
+    dragged.x = 0.318;
+    dragged.y = -0.124;
+    dragged.scale = 1.226;
+    Q_EMIT bitmaps.Preview().cropChanged(0x0400, dragged);
+    EXPECT_EQ(bitmaps.Edit(1009)->text(), QStringLiteral("32"));
+    EXPECT_EQ(bitmaps.Edit(1010)->text(), QStringLiteral("12"));
+    EXPECT_EQ(bitmaps.Edit(1008)->text(), QStringLiteral("123"));
+    EXPECT_DOUBLE_EQ(bitmap->GetCropScale().x, 0.32);
+    EXPECT_DOUBLE_EQ(bitmap->GetCropScale().y, -0.12);
+    EXPECT_DOUBLE_EQ(bitmap->GetCropScale().scale, 1.23);
 
     // A job-file page: the Job Files page, whose correction edits go into that page.
     list.setCurrentItem(list.FindPageItem(script));
