@@ -33,7 +33,6 @@ namespace
 constexpr int kScaleEdit = 1008;
 constexpr int kCropXEdit = 1009;
 constexpr int kCropYEdit = 1010;
-constexpr int kCopiesEdit = 1020;
 constexpr unsigned kPreviewMessage = 0x0400; // WM_USER
 
 // A value shown in percent: times 100, to the nearest whole number, halves away from zero.
@@ -52,14 +51,11 @@ CUpDownEdit* NumberEdit(int id, int minimum, int maximum, int value, QWidget* pa
 }
 } // namespace
 
-CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : CPageFilesSubDlg(owner, parent)
 {
     setObjectName(QStringLiteral("203"));
 
     auto* filesLabel = new QLabel(QStringLiteral("&Files:"), this);
-    m_files = new CFilesCtl(this);
-    m_files->setObjectName(QStringLiteral("1001"));
-    m_files->PreSubclassWindow();
     filesLabel->setBuddy(m_files);
 
     m_sortBar = new QToolBar(this);
@@ -101,8 +97,7 @@ CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : QWidge
     m_preview = new CPreviewBitmapCtl(this, kPreviewMessage, this);
     m_preview->setObjectName(QStringLiteral("1004"));
     m_preview->setMinimumSize(160, 160);
-
-    auto* corrections = new CorrectionEdits(this);
+    SetPreview(m_preview);
 
     m_resetCrop = new QToolButton(this);
     m_resetCrop->setObjectName(QStringLiteral("1007"));
@@ -128,8 +123,7 @@ CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : QWidge
     m_setButton->setToolTip(QStringLiteral("Choose the set of packs shown"));
 
     auto* copiesLabel = new QLabel(QStringLiteral("&Copies"), this);
-    CUpDownEdit* copies = NumberEdit(kCopiesEdit, 1, 999, 1, this);
-    copiesLabel->setBuddy(copies);
+    copiesLabel->setBuddy(m_copiesEdit);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(filesLabel, 0, 0);
@@ -138,7 +132,7 @@ CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : QWidge
     layout->addWidget(previewLabel, 0, 1);
     layout->addLayout(modes, 0, 2);
     layout->addWidget(m_preview, 1, 1, 1, 2);
-    layout->addWidget(corrections, 2, 1, 1, 2);
+    layout->addWidget(m_corrections, 2, 1, 1, 2);
     layout->addWidget(cropLabel, 3, 1);
     layout->addLayout(crop, 3, 2);
     layout->addWidget(packLabel, 4, 1);
@@ -147,17 +141,13 @@ CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : QWidge
     pack->addWidget(m_setButton);
     layout->addLayout(pack, 4, 2);
     layout->addWidget(copiesLabel, 5, 1);
-    layout->addWidget(copies, 5, 2);
+    layout->addWidget(m_copiesEdit, 5, 2);
     layout->setColumnStretch(0, 1);
     layout->setRowStretch(1, 1);
 
     connect(m_files, &CFilesCtl::selectionChanged, this, [this] { OnSelectionChanged(); });
-    connect(m_files, &CFilesCtl::rowDoubleClicked, this, [this](int) { m_owner.OnAdd(); });
-    corrections->OnChanged([this] { OnCorrectionChanged(); });
-    corrections->OnReset([this] { OnResetCorrections(); });
     for (CUpDownEdit* edit : {scale, cropX, cropY})
         connect(edit, &QLineEdit::textChanged, this, [this] { OnCropChanged(); });
-    connect(copies, &QLineEdit::textChanged, this, [this] { OnCopiesChanged(); });
     connect(m_resetCrop, &QToolButton::clicked, this, [this] { OnResetCrop(); });
     connect(m_packList, QOverload<int>::of(&QComboBox::activated), this, [this] { OnPackChanged(); });
     connect(m_setButton, &QToolButton::clicked, this, [this] { OnSetButton(); });
@@ -175,12 +165,7 @@ void CPageBitmapsDlg::OnInitDialog()
     m_modes[1]->setChecked(true);
     m_preview->SetLensMode();
     ApplySort();
-    m_initialised = true;
-}
-
-CUpDownEdit* CPageBitmapsDlg::Edit(int controlId) const
-{
-    return findChild<CUpDownEdit*>(QString::number(controlId));
+    CPageFilesSubDlg::OnInitDialog();
 }
 
 QAction* CPageBitmapsDlg::SortAction(int command) const
@@ -188,34 +173,12 @@ QAction* CPageBitmapsDlg::SortAction(int command) const
     return findChild<QAction*>(QString::number(command));
 }
 
-void CPageBitmapsDlg::ReadControls()
+void CPageBitmapsDlg::Exchange(CDataExchange* dx)
 {
-    CDataExchange dx(this, true);
-    DDX_TextWithDefault(&dx, kScaleEdit, m_scale, 100);
-    DDX_TextWithDefault(&dx, kCropXEdit, m_cropX, 0);
-    DDX_TextWithDefault(&dx, kCropYEdit, m_cropY, 0);
-    CorrectionEdits::Values values;
-    std::copy(std::begin(m_values), std::end(m_values), values.begin());
-    CorrectionEdits::Exchange(&dx, values);
-    std::copy(values.begin(), values.end(), std::begin(m_values));
-    DDX_TextWithDefault(&dx, kCopiesEdit, m_copies, 1);
-}
-
-void CPageBitmapsDlg::WriteControls()
-{
-    // The edits' change handling would run once per edit, reading half-written values; the
-    // callers run it once afterwards.
-    const bool initialised = m_initialised;
-    m_initialised = false;
-    CDataExchange dx(this, false);
-    DDX_TextWithDefault(&dx, kScaleEdit, m_scale, 100);
-    DDX_TextWithDefault(&dx, kCropXEdit, m_cropX, 0);
-    DDX_TextWithDefault(&dx, kCropYEdit, m_cropY, 0);
-    CorrectionEdits::Values values;
-    std::copy(std::begin(m_values), std::end(m_values), values.begin());
-    CorrectionEdits::Exchange(&dx, values);
-    DDX_TextWithDefault(&dx, kCopiesEdit, m_copies, 1);
-    m_initialised = initialised;
+    DDX_TextWithDefault(dx, kScaleEdit, m_scale, 100);
+    DDX_TextWithDefault(dx, kCropXEdit, m_cropX, 0);
+    DDX_TextWithDefault(dx, kCropYEdit, m_cropY, 0);
+    CPageFilesSubDlg::Exchange(dx);
 }
 
 void CPageBitmapsDlg::RefreshPacks()
@@ -290,35 +253,6 @@ void CPageBitmapsDlg::OnCropChanged()
     ApplyToEditedPage();
 }
 
-void CPageBitmapsDlg::OnCorrectionChanged()
-{
-    if (!m_initialised)
-        return;
-    ReadControls();
-    Corrections corrections;
-    if (!corrections.TrySet(m_values[0], m_values[1], m_values[2], m_values[3], m_values[4], 0))
-        return;
-    m_preview->SetCorrections(corrections);
-    ApplyToEditedPage();
-}
-
-void CPageBitmapsDlg::OnCopiesChanged()
-{
-    if (!m_initialised)
-        return;
-    ApplyToEditedPage();
-}
-
-void CPageBitmapsDlg::OnResetCorrections()
-{
-    if (!m_initialised)
-        return;
-    ReadControls();
-    std::fill(std::begin(m_values), std::end(m_values), 0);
-    WriteControls();
-    OnCorrectionChanged();
-}
-
 void CPageBitmapsDlg::OnResetCrop()
 {
     if (!m_initialised)
@@ -353,15 +287,7 @@ void CPageBitmapsDlg::ApplySettings(CPage& page)
                                                      : m_packList->GetSelectedPack());
     bitmap->SetCropScale(CropScale(m_cropX / 100.0, -m_cropY / 100.0, m_scale / 100.0));
     page.SetCorrections(m_values[0], m_values[1], m_values[2], m_values[3], m_values[4], 0);
-    page.SetCopies(m_copies == 0 ? 1 : m_copies);
-}
-
-void CPageBitmapsDlg::ApplyToEditedPage()
-{
-    if (m_mode != ModePage || !m_page)
-        return;
-    ApplySettings(*m_page);
-    m_owner.PageChanged(m_page);
+    page.SetCopies(PageCopies());
 }
 
 void CPageBitmapsDlg::OnSelectionChanged()
@@ -400,12 +326,6 @@ void CPageBitmapsDlg::AddSelected()
     }
 }
 
-void CPageBitmapsDlg::FileLoaded(const std::shared_ptr<CImageFile>& file)
-{
-    m_files->RefreshFile(file);
-    m_preview->Invalidate();
-}
-
 void CPageBitmapsDlg::ShowPage(const std::shared_ptr<CPage>& page)
 {
     const std::shared_ptr<CPageBitmap> bitmap = GetPageBitmap(page);
@@ -429,22 +349,13 @@ void CPageBitmapsDlg::ShowPageSettings(const CPage& page)
     m_cropX = Percent(crop.x);
     m_cropY = Percent(-crop.y);
     m_scale = Percent(crop.scale);
-    const CorrectionEdits::Values values = CorrectionEdits::FromCorrections(page.GetCorrections());
-    std::copy(values.begin(), values.end(), std::begin(m_values));
+    m_values = CorrectionEdits::FromCorrections(page.GetCorrections());
     m_copies = page.GetCopies();
     WriteControls();
     // What the edits' change handling does for the texts just written: the preview takes the
     // values, and the page gets the same values back.
     OnCorrectionChanged();
     OnCropChanged();
-}
-
-void CPageBitmapsDlg::ClearPage()
-{
-    m_preview->Clear();
-    m_mode = ModeNone;
-    m_page.reset();
-    m_file.reset();
 }
 
 void CPageBitmapsDlg::OnSort(int command, bool control)
@@ -485,16 +396,4 @@ void CPageBitmapsDlg::ApplySort()
     for (int i = 0; i < 3; ++i)
         SortAction(commands[i])->setChecked(i == shown);
     m_files->Sort();
-}
-
-void CPageBitmapsDlg::Redraw()
-{
-    update();
-    m_files->update();
-    RedrawPreview();
-}
-
-void CPageBitmapsDlg::RedrawPreview()
-{
-    m_preview->Invalidate();
 }

@@ -6,38 +6,24 @@
 // controls edit that page: every change is written into it at once. Rows stay after Add (unless
 // the files are to be deleted), so one file can be queued again with other settings.
 
-#include "Lumo/app/CFilesCtl.h"
+#include "Lumo/app/CPageFilesSubDlg.h"
 #include "Lumo/print/CPacks.h"
 #include "Ostra/CropScale.h"
 #include "platform/WinTypes.h"
 
-#include <QWidget>
-#include <memory>
-
-class CImageFile;
-class CPage;
-class CPageFilesDlg;
 class CPacksCtl;
 class CPreviewBitmapCtl;
-class CUpDownEdit;
 class QAction;
 class QMenu;
 class QRadioButton;
 class QToolBar;
 class QToolButton;
 
-class CPageBitmapsDlg : public QWidget
+class CPageBitmapsDlg : public CPageFilesSubDlg
 {
     Q_OBJECT
 
 public:
-    enum Mode
-    {
-        ModeNone = 0,
-        ModeFile = 1, // one row is selected
-        ModePage = 2, // a page of the Unprinted list is edited
-    };
-
     enum Command
     {
         ID_SORT_NAME = 32785,
@@ -52,17 +38,10 @@ public:
 
     // Queues a bitmap page with the page's settings for every selected row.
     void AddSelected();
-    std::shared_ptr<CImageFile> NextFileToLoad() const { return m_files->NextFileToLoad(); }
-    // The loader read file or failed to: its rows and the preview are redrawn.
-    void FileLoaded(const std::shared_ptr<CImageFile>& file);
-    void ShowPage(const std::shared_ptr<CPage>& page);
-    void ClearPage();
+    void ShowPage(const std::shared_ptr<CPage>& page) override;
     // A fresh copy of the main window's packs into the pack list (only the filter set's packs
     // while it exists).
     void RefreshPacks();
-    void Redraw();
-    void RedrawPreview();
-
     // The set filter: empty shows all packs.
     void SetSetFilter(const CString& setId);
     const CString& SetFilter() const { return m_setFilter; }
@@ -73,51 +52,37 @@ public:
     // A sort command, with the Ctrl key held or not.
     void OnSort(int command, bool control);
 
-    CFilesCtl& Files() const { return *m_files; }
     CPreviewBitmapCtl& Preview() const { return *m_preview; }
     CPacksCtl& PackList() const { return *m_packList; }
     const CPacks& Packs() const { return m_packs; }
-    int EditingMode() const { return m_mode; }
-    const std::shared_ptr<CPage>& EditedPage() const { return m_page; }
-    CUpDownEdit* Edit(int controlId) const;
     QAction* SortAction(int command) const;
 
+protected:
+    // The corrections and copies, and scale and crop in percent.
+    void Exchange(CDataExchange* dx) override;
+    void ApplySettings(CPage& page) override;
+
 private:
-    void ReadControls();
-    void WriteControls();
-    void ApplySettings(CPage& page);
-    void ApplyToEditedPage();
     void ApplySort();
     void ShowPageSettings(const CPage& page);
     void OnSelectionChanged();
     void OnPackChanged();
     void OnCropChanged();
-    void OnCorrectionChanged();
-    void OnCopiesChanged();
-    void OnResetCorrections();
     void OnResetCrop();
     void OnPreviewCrop(const CropScale& crop);
     void OnPreviewMode(int mode);
     void OnSetButton();
 
-    CPageFilesDlg& m_owner;
-    CFilesCtl* m_files = nullptr;
     QToolBar* m_sortBar = nullptr;
     CPreviewBitmapCtl* m_preview = nullptr;
     QRadioButton* m_modes[3] = {};
     CPacksCtl* m_packList = nullptr;
     QToolButton* m_setButton = nullptr;
     QToolButton* m_resetCrop = nullptr;
-    bool m_initialised = false;
     CPacks m_packs;
     CString m_setFilter;
-    // The control values.
+    // The crop controls' values, in percent.
     int m_scale = 100;
     int m_cropX = 0;
     int m_cropY = 0;
-    int m_values[5] = {0, 0, 0, 0, 0}; // red, green, blue, brightness, contrast
-    int m_copies = 1;
-    int m_mode = ModeNone;
-    std::shared_ptr<CImageFile> m_file;
-    std::shared_ptr<CPage> m_page;
 };

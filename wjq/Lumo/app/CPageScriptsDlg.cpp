@@ -3,62 +3,37 @@
 #include "Lumo/app/CMainDlg_Print.h"
 #include "Lumo/app/CPageFilesDlg.h"
 #include "Lumo/app/CPreviewScriptCtl.h"
-#include "Lumo/app/CorrectionEdits.h"
-#include "Lumo/controls/CDataExchange.h"
 #include "Lumo/controls/CUpDownEdit.h"
-#include "Lumo/controls/DDX_TextWithDefault.h"
 #include "Lumo/jobs/CBatch.h"
 #include "Lumo/jobs/CImageFileScript.h"
 #include "Lumo/jobs/CPageScript.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QToolButton>
 
-namespace
-{
-constexpr int kCopiesEdit = 1020;
-} // namespace
-
-CPageScriptsDlg::CPageScriptsDlg(CPageFilesDlg& owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+CPageScriptsDlg::CPageScriptsDlg(CPageFilesDlg& owner, QWidget* parent) : CPageFilesSubDlg(owner, parent)
 {
     setObjectName(QStringLiteral("204"));
 
     auto* filesLabel = new QLabel(QStringLiteral("&Files:"), this);
-    m_files = new CFilesCtl(this);
-    m_files->setObjectName(QStringLiteral("1001"));
-    m_files->PreSubclassWindow();
     filesLabel->setBuddy(m_files);
-
     m_preview = new CPreviewScriptCtl(this, this);
     m_preview->setObjectName(QStringLiteral("1004"));
     m_preview->setMinimumSize(160, 160);
-
-    auto* corrections = new CorrectionEdits(this);
-    m_reset = corrections->ResetButton();
-    m_brightness = corrections->Edit(CorrectionEdits::IDC_BRIGHTNESS);
-    m_contrast = corrections->Edit(CorrectionEdits::IDC_CONTRAST);
-    m_red = corrections->Edit(CorrectionEdits::IDC_RED);
-    m_green = corrections->Edit(CorrectionEdits::IDC_GREEN);
-    m_blue = corrections->Edit(CorrectionEdits::IDC_BLUE);
+    SetPreview(m_preview);
 
     m_source = new QLabel(this);
     m_source->setObjectName(QStringLiteral("1042"));
     m_reference = new QLabel(this);
     m_reference->setObjectName(QStringLiteral("1043"));
-
     auto* copiesLabel = new QLabel(QStringLiteral("&Copies"), this);
-    m_copiesEdit = new CUpDownEdit(1, 999, 1, this);
-    m_copiesEdit->setObjectName(QString::number(kCopiesEdit));
-    m_copiesEdit->setText(QStringLiteral("1"));
-    m_copiesEdit->setMaximumWidth(56);
     copiesLabel->setBuddy(m_copiesEdit);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(filesLabel, 0, 0);
     layout->addWidget(m_files, 1, 0, 6, 1);
     layout->addWidget(m_preview, 1, 1, 1, 2);
-    layout->addWidget(corrections, 2, 1, 1, 2);
+    layout->addWidget(m_corrections, 2, 1, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Source:"), this), 3, 1);
     layout->addWidget(m_source, 3, 2);
     layout->addWidget(new QLabel(QStringLiteral("Reference:"), this), 4, 1);
@@ -69,61 +44,23 @@ CPageScriptsDlg::CPageScriptsDlg(CPageFilesDlg& owner, QWidget* parent) : QWidge
     layout->setRowStretch(1, 1);
 
     connect(m_files, &CFilesCtl::selectionChanged, this, [this] { OnSelectionChanged(); });
-    connect(m_files, &CFilesCtl::rowDoubleClicked, this, [this](int) { m_owner.OnAdd(); });
-    corrections->OnChanged([this] { OnCorrectionChanged(); });
-    corrections->OnReset([this] { OnReset(); });
-    connect(m_copiesEdit, &QLineEdit::textChanged, this, [this] { OnCopiesChanged(); });
 }
 
 CPageScriptsDlg::~CPageScriptsDlg() = default;
 
-void CPageScriptsDlg::OnInitDialog()
-{
-    m_initialised = true;
-}
-
-CUpDownEdit* CPageScriptsDlg::Edit(int controlId) const
-{
-    return findChild<CUpDownEdit*>(QString::number(controlId));
-}
-
-void CPageScriptsDlg::ReadControls()
-{
-    CDataExchange dx(this, true);
-    CorrectionEdits::Values values;
-    std::copy(std::begin(m_values), std::end(m_values), values.begin());
-    CorrectionEdits::Exchange(&dx, values);
-    std::copy(values.begin(), values.end(), std::begin(m_values));
-    DDX_TextWithDefault(&dx, kCopiesEdit, m_copies, 1);
-}
-
-void CPageScriptsDlg::WriteControls()
-{
-    // The edits' own change handling would run once per edit with half-written values; it runs
-    // once afterwards instead.
-    const bool initialised = m_initialised;
-    m_initialised = false;
-    CDataExchange dx(this, false);
-    CorrectionEdits::Values values;
-    std::copy(std::begin(m_values), std::end(m_values), values.begin());
-    CorrectionEdits::Exchange(&dx, values);
-    DDX_TextWithDefault(&dx, kCopiesEdit, m_copies, 1);
-    m_initialised = initialised;
-}
-
 void CPageScriptsDlg::OnSelectionChanged()
 {
     const std::vector<int> rows = m_files->GetSelectedSingleRows();
+    m_page.reset();
     if (rows.empty()) {
         m_preview->Clear();
         m_mode = ModeNone;
         m_file.reset();
-        m_page.reset();
     } else if (rows.size() == 1) {
         m_file = m_files->GetRowFile(rows.front());
-        m_page.reset();
         m_mode = ModeFile;
         m_preview->SetFile(m_file);
+        // The job's own copies for this image; the corrections stay as the operator set them.
         ReadControls();
         if (const auto image = std::dynamic_pointer_cast<CImageFileScript>(m_file))
             m_copies = image->copies;
@@ -132,7 +69,6 @@ void CPageScriptsDlg::OnSelectionChanged()
         m_preview->SetSeveral();
         m_mode = ModeNone;
         m_file.reset();
-        m_page.reset();
     }
     UpdateDetails();
     m_owner.SelectionChanged();
@@ -162,45 +98,7 @@ void CPageScriptsDlg::ApplySettings(CPage& page)
 {
     ReadControls();
     page.SetCorrections(m_values[0], m_values[1], m_values[2], m_values[3], m_values[4], 0);
-    page.SetCopies(m_copies == 0 ? 1 : m_copies);
-}
-
-void CPageScriptsDlg::ApplyToEditedPage()
-{
-    if (m_mode != ModePage || !m_page)
-        return;
-    ApplySettings(*m_page);
-    m_owner.PageChanged(m_page);
-}
-
-void CPageScriptsDlg::OnCorrectionChanged()
-{
-    if (!m_initialised)
-        return;
-    ReadControls();
-    Corrections corrections;
-    if (!corrections.TrySet(m_values[0], m_values[1], m_values[2], m_values[3], m_values[4], 0))
-        return;
-    m_preview->SetCorrections(corrections);
-    ApplyToEditedPage();
-}
-
-void CPageScriptsDlg::OnCopiesChanged()
-{
-    if (!m_initialised)
-        return;
-    ApplyToEditedPage();
-}
-
-void CPageScriptsDlg::OnReset()
-{
-    if (!m_initialised)
-        return;
-    // Only the correction edits: the copies keep what they show.
-    ReadControls();
-    std::fill(std::begin(m_values), std::end(m_values), 0);
-    WriteControls();
-    OnCorrectionChanged();
+    page.SetCopies(PageCopies());
 }
 
 bool CPageScriptsDlg::AddSelected()
@@ -210,12 +108,11 @@ bool CPageScriptsDlg::AddSelected()
     if (!batchRows.empty()) {
         for (int row : batchRows) {
             const std::shared_ptr<CBatch> batch = m_files->GetRowBatch(row);
-            const QList<std::shared_ptr<CImageFile>> files = m_files->GetBatchFiles(row);
             ReadControls();
-            const Corrections corrections = CorrectionEdits::ToCorrections(
-                {m_values[0], m_values[1], m_values[2], m_values[3], m_values[4]});
+            const Corrections corrections = CorrectionEdits::ToCorrections(m_values);
+            // Every image of the job, selected or not, with its own copies from the job.
             QList<std::shared_ptr<CPage>> pages;
-            for (const std::shared_ptr<CImageFile>& file : files) {
+            for (const std::shared_ptr<CImageFile>& file : m_files->GetBatchFiles(row)) {
                 const auto image = std::dynamic_pointer_cast<CImageFileScript>(file);
                 if (!image)
                     continue;
@@ -246,14 +143,8 @@ bool CPageScriptsDlg::AddSelected()
 
 void CPageScriptsDlg::FileLoaded(const std::shared_ptr<CImageFile>& file)
 {
-    FileFailed(file);
+    CPageFilesSubDlg::FileLoaded(file);
     UpdateDetails();
-}
-
-void CPageScriptsDlg::FileFailed(const std::shared_ptr<CImageFile>& file)
-{
-    m_files->RefreshFile(file);
-    m_preview->Invalidate();
 }
 
 void CPageScriptsDlg::ShowPage(const std::shared_ptr<CPage>& page)
@@ -265,31 +156,17 @@ void CPageScriptsDlg::ShowPage(const std::shared_ptr<CPage>& page)
     m_mode = ModePage;
     m_page = page;
     m_file.reset();
-    const CorrectionEdits::Values values = CorrectionEdits::FromCorrections(page->GetCorrections());
-    std::copy(values.begin(), values.end(), std::begin(m_values));
+    m_values = CorrectionEdits::FromCorrections(page->GetCorrections());
     m_copies = page->GetCopies();
     WriteControls();
     UpdateDetails();
+    // What the edits' change handling does for the texts just written: the preview takes the
+    // values, and the page gets the same values back.
     OnCorrectionChanged();
 }
 
 void CPageScriptsDlg::ClearPage()
 {
-    m_preview->Clear();
-    m_mode = ModeNone;
-    m_page.reset();
-    m_file.reset();
+    CPageFilesSubDlg::ClearPage();
     UpdateDetails();
-}
-
-void CPageScriptsDlg::Redraw()
-{
-    update();
-    m_files->update();
-    RedrawPreview();
-}
-
-void CPageScriptsDlg::RedrawPreview()
-{
-    m_preview->Invalidate();
 }
