@@ -145,7 +145,6 @@ CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : CPageF
     layout->setColumnStretch(0, 1);
     layout->setRowStretch(1, 1);
 
-    connect(m_files, &CFilesCtl::selectionChanged, this, [this] { OnSelectionChanged(); });
     for (CUpDownEdit* edit : {scale, cropX, cropY})
         connect(edit, &QLineEdit::textChanged, this, [this] { OnCropChanged(); });
     connect(m_resetCrop, &QToolButton::clicked, this, [this] { OnResetCrop(); });
@@ -288,28 +287,6 @@ void CPageBitmapsDlg::ApplySettings(CPage& page)
     bitmap->SetCropScale(CropScale(m_cropX / 100.0, -m_cropY / 100.0, m_scale / 100.0));
     page.SetCorrections(m_values[0], m_values[1], m_values[2], m_values[3], m_values[4], 0);
     page.SetCopies(PageCopies());
-}
-
-void CPageBitmapsDlg::OnSelectionChanged()
-{
-    const std::vector<int> rows = m_files->GetSelectedSingleRows();
-    m_page.reset();
-    if (rows.empty()) {
-        m_preview->Clear();
-        m_mode = ModeNone;
-        m_file.reset();
-    } else if (rows.size() == 1) {
-        m_file = m_files->GetRowFile(rows.front());
-        m_mode = ModeFile;
-        m_preview->SetFile(m_file);
-        ReadControls();
-        WriteControls();
-    } else {
-        m_preview->SetSeveral();
-        m_mode = ModeNone;
-        m_file.reset();
-    }
-    m_owner.SelectionChanged();
 }
 
 void CPageBitmapsDlg::AddSelected()

@@ -65,7 +65,6 @@ protected:
 private:
     void ApplySort();
     void ShowPageSettings(const CPage& page);
-    void OnSelectionChanged();
     void OnPackChanged();
     void OnCropChanged();
     void OnResetCrop();

@@ -21,6 +21,7 @@ CPageFilesSubDlg::CPageFilesSubDlg(CPageFilesDlg& owner, QWidget* parent) : QWid
     m_copiesEdit->setText(QStringLiteral("1"));
     m_copiesEdit->setMaximumWidth(56);
 
+    connect(m_files, &CFilesCtl::selectionChanged, this, [this] { OnGridSelection(); });
     connect(m_files, &CFilesCtl::rowDoubleClicked, this, [this](int) { m_owner.OnAdd(); });
     m_corrections->OnChanged([this] { OnCorrectionChanged(); });
     m_corrections->OnReset([this] { OnResetCorrections(); });
@@ -58,6 +59,33 @@ void CPageFilesSubDlg::WriteControls()
     CDataExchange dx(this, false);
     Exchange(&dx);
     m_initialised = initialised;
+}
+
+void CPageFilesSubDlg::OnGridSelection()
+{
+    // Batch rows (of the Job Files page) take no part: they show nothing.
+    const std::vector<int> rows = m_files->GetSelectedSingleRows();
+    m_page.reset();
+    if (rows.size() == 1) {
+        m_file = m_files->GetRowFile(rows.front());
+        m_mode = ModeFile;
+        if (m_previewCtl)
+            m_previewCtl->SetFile(m_file);
+        ReadControls();
+        OnSelectionShown();
+        WriteControls();
+    } else {
+        m_file.reset();
+        m_mode = ModeNone;
+        if (m_previewCtl) {
+            if (rows.empty())
+                m_previewCtl->Clear();
+            else
+                m_previewCtl->SetSeveral();
+        }
+        OnSelectionShown();
+    }
+    m_owner.SelectionChanged();
 }
 
 void CPageFilesSubDlg::ApplyToEditedPage()

@@ -70,6 +70,13 @@ protected:
     // In editing mode only: the settings into the edited page, and the lists redraw it.
     void ApplyToEditedPage();
 
+    // The grid's selection changed: no row or several empty the preview, one row shows its
+    // file; then the page's own part, and the Manual tab hears of it.
+    void OnGridSelection();
+    // The page's part of a new selection, with the editing state set; for one row, between
+    // reading the controls and writing them back.
+    virtual void OnSelectionShown() {}
+
     void OnCorrectionChanged();
     void OnCopiesChanged();
     void OnResetCorrections();

@@ -43,35 +43,17 @@ CPageScriptsDlg::CPageScriptsDlg(CPageFilesDlg& owner, QWidget* parent) : CPageF
     layout->setColumnStretch(0, 1);
     layout->setRowStretch(1, 1);
 
-    connect(m_files, &CFilesCtl::selectionChanged, this, [this] { OnSelectionChanged(); });
 }
 
 CPageScriptsDlg::~CPageScriptsDlg() = default;
 
-void CPageScriptsDlg::OnSelectionChanged()
+void CPageScriptsDlg::OnSelectionShown()
 {
-    const std::vector<int> rows = m_files->GetSelectedSingleRows();
-    m_page.reset();
-    if (rows.empty()) {
-        m_preview->Clear();
-        m_mode = ModeNone;
-        m_file.reset();
-    } else if (rows.size() == 1) {
-        m_file = m_files->GetRowFile(rows.front());
-        m_mode = ModeFile;
-        m_preview->SetFile(m_file);
-        // The job's own copies for this image; the corrections stay as the operator set them.
-        ReadControls();
+    // One image row brings the job's own copies for it; the corrections stay as they are.
+    if (m_mode == ModeFile)
         if (const auto image = std::dynamic_pointer_cast<CImageFileScript>(m_file))
             m_copies = image->copies;
-        WriteControls();
-    } else {
-        m_preview->SetSeveral();
-        m_mode = ModeNone;
-        m_file.reset();
-    }
     UpdateDetails();
-    m_owner.SelectionChanged();
 }
 
 void CPageScriptsDlg::UpdateDetails()

@@ -33,10 +33,10 @@ public:
 
 protected:
     void ApplySettings(CPage& page) override;
+    void OnSelectionShown() override;
 
 private:
     void UpdateDetails();
-    void OnSelectionChanged();
 
     CPreviewScriptCtl* m_preview = nullptr;
     QLabel* m_source = nullptr;
