@@ -662,4 +662,30 @@ TEST_F(ManualTabTest, SelectionDecidesThePreviewAndTheCopiesOfNewPages)
         EXPECT_FALSE(pages[i]->IsScript());
     }
 }
+TEST_F(ManualTabTest, BitmapPagesJoinTheCurrentBatchWhileSingleJobImagesEndIt)
+{
+    Picture(QStringLiteral("a.png"));
+    Job(QStringLiteral("job.qmj"), 1);
+    CPageFilesDlg& page = Manual();
+    Enter(page, folder.path());
+    ASSERT_TRUE(Listed(page, 1, 2));
+    auto open = std::make_shared<CBatch>(QStringLiteral("Batch 1"));
+    window->AddBatchToQueue(open, {});
+    window->SetCurrentBatch(open);
+
+    ShowBitmapTab(page);
+    page.BitmapsPage().Files().SelectRowRange(0, 0);
+    QTest::mouseClick(page.AddButton(), Qt::LeftButton);
+    ASSERT_EQ(UnprintedPages().size(), 1);
+    EXPECT_EQ(UnprintedPages()[0]->GetBatch(), open);
+    EXPECT_EQ(window->Unprinted().List().GetBatchPages(open).size(), 1);
+
+    page.SubPageTabs()->setCurrentIndex(0);
+    page.ScriptsPage().Files().SelectRowRange(1, 1);
+    QTest::mouseClick(page.AddButton(), Qt::LeftButton);
+    ASSERT_EQ(UnprintedPages().size(), 2);
+    EXPECT_FALSE(UnprintedPages()[1]->GetBatch());
+    EXPECT_FALSE(window->GetCurrentBatch()) << "a single job image ends the current batch";
+    EXPECT_FALSE(open->current);
+}
 } // namespace
