@@ -458,6 +458,12 @@ TEST_F(ManualTabTest, ASelectedUnprintedPageIsEditedOnItsSubPageAtOnce)
     EXPECT_EQ(script->GetCorrections().Brightness(), -5);
     EXPECT_EQ(bitmap->GetCorrections().Brightness(), 0);
 
+    // A page that is printing is read by the print thread: edits leave it alone.
+    script->SetState(ItemPrinting);
+    scripts.Edit(1012)->setText(QStringLiteral("8"));
+    EXPECT_EQ(script->GetCorrections().Brightness(), -5);
+    script->SetState(ItemQueued);
+
     list.clearSelection();
     list.setCurrentItem(nullptr);
     EXPECT_EQ(scripts.EditingMode(), CPageScriptsDlg::ModeNone);

@@ -92,6 +92,9 @@ void CPageFilesSubDlg::ApplyToEditedPage()
 {
     if (m_mode != ModePage || !m_page)
         return;
+    // A page being printed is read by the print thread meanwhile: it keeps what it has.
+    if (m_page->GetState() == ItemPrinting)
+        return;
     ApplySettings(*m_page);
     m_owner.PageChanged(m_page);
 }

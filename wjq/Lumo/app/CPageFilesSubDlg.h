@@ -67,7 +67,8 @@ protected:
 
     // The page's settings into page.
     virtual void ApplySettings(CPage& page) = 0;
-    // In editing mode only: the settings into the edited page, and the lists redraw it.
+    // In editing mode only: the settings into the edited page, and the lists redraw it; a page
+    // that is printing is left alone.
     void ApplyToEditedPage();
 
     // The grid's selection changed: no row or several empty the preview, one row shows its
