@@ -216,6 +216,29 @@ TEST_F(ImageFileTest, LoadRunsOnceAndFailureSticks)
     EXPECT_EQ(bad.loads, 1) << "a failed file is not tried again";
 }
 
+TEST_F(ImageFileTest, AFileGivenUpIsNotLoadedAgainWhileALoadedOneStaysLoaded)
+{
+    // Left NotLoaded by a load without picture, Loading by a cancelled one.
+    Cancel cancel;
+    FakeImageFile notLoaded(QSize(20, 10)), loading(QSize(20, 10)), loaded(QSize(20, 10));
+    notLoaded.SetPreview(nullptr);
+    EXPECT_FALSE(loading.Load(&cancel));
+    ASSERT_TRUE(loaded.Load(nullptr));
+    const struct
+    {
+        FakeImageFile* file;
+        int state;
+    } cases[] = {{&notLoaded, CImageFile::Failed}, {&loading, CImageFile::Failed}, {&loaded, CImageFile::Loaded}};
+    for (const auto& c : cases) {
+        const int loads = c.file->loads;
+        c.file->MarkFailed();
+        EXPECT_EQ(c.file->GetState(), c.state);
+        EXPECT_EQ(c.file->Load(nullptr), c.state == CImageFile::Loaded);
+        EXPECT_EQ(c.file->loads, loads) << "not tried again";
+    }
+    EXPECT_TRUE(loaded.GetPreview());
+}
+
 TEST_F(ImageFileTest, CancelledLoadCanBeRetried)
 {
     FakeImageFile file(QSize(20, 10));

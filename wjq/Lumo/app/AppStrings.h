@@ -12,6 +12,15 @@ enum AppStringId : UINT
     IDS_TAB_AUTOMATIC = 546,
     IDS_TAB_UNPRINTED = 547,
     IDS_TAB_PRINTED = 548,
+    IDS_JOB_FILES = 560,        // the Manual tab's two sub-pages
+    IDS_BITMAP_FILES = 561,
+    IDS_BROWSE_TITLE = 562,     // the folder picker of the Manual tab
+    IDS_NO_COPIES = 563,        // the copy run before Add failed or was cancelled
+    IDS_NO_DELETE = 564,        // marking the files for deletion failed
+    IDS_NONE = 592,             // "[none]": with IDS_SAME_SIZE the first entry of the pack list
+    IDS_COPY_STATUS = 595,      // "File %1!d! of %2!d!" in the copy dialog
+    IDS_SAME_SIZE = 596,
+    IDS_ALL_PACKS = 597,        // the set menu of the Bitmap Files page
     IDS_BATCH = 598,            // the word the operator's new batches are named with
     IDS_APP_TITLE = 57344,      // the application title: the profile's name and message-box captions
 };

@@ -3,6 +3,7 @@
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/COptionsDlg.h"
 #include "Lumo/app/CPageHotDlg.h"
+#include "Lumo/app/CPageFilesDlg.h"
 #include "Lumo/app/Options.h"
 #include "Lumo/app/CPagePrintedDlg.h"
 #include "Lumo/app/CPageUnprintedDlg.h"
@@ -17,6 +18,7 @@
 #include "Lumo/jobs/CPage.h"
 #include "Lumo/jobs/HotSettings.h"
 #include "Lumo/print/PrintConfig.h"
+#include "platform/IdleProcessing.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -57,8 +59,7 @@ CMainDlg_Print::CMainDlg_Print(Services services, QWidget* parent) : CMainDlg_Ba
     m_okToPrint->setObjectName(QStringLiteral("1031"));
     m_okToPrint->setChecked(true);
 
-    m_manualPage = new QWidget;
-    m_manualPage->setObjectName(QStringLiteral("209"));
+    m_manualPage = new CPageFilesDlg(*this);
     m_automaticPage = new CPageHotDlg(*this);
     m_unprinted = new CPageUnprintedDlg(*this);
     m_unprinted->setObjectName(QStringLiteral("205"));
@@ -115,7 +116,9 @@ CMainDlg_Print::~CMainDlg_Print()
 {
     // A window that never ran still lets its tasks go in order.
     OnDestroy();
+    m_idle.reset();
     delete m_manualPage;
+    m_manualPage = nullptr;
     delete m_automaticPage;
     delete m_unprinted;
     delete m_printed;
@@ -211,6 +214,12 @@ void CMainDlg_Print::showEvent(QShowEvent* event)
 
 void CMainDlg_Print::OnInitDialog()
 {
+    m_manualPage->OnInitDialog();
+    m_idle = std::make_unique<IdleProcessing>([this](long) {
+        if (m_manualPage && !m_closing)
+            m_manualPage->LoadNext(0);
+        return false;
+    });
     m_leftTabs->addTab(m_manualPage, TabCaption(IDS_TAB_MANUAL));
     m_leftTabs->addTab(m_automaticPage, TabCaption(IDS_TAB_AUTOMATIC));
     m_rightTabs->addTab(m_unprinted, TabCaption(IDS_TAB_UNPRINTED));
@@ -301,8 +310,18 @@ void CMainDlg_Print::PrintNext()
 
 void CMainDlg_Print::ShowSelectedPage()
 {
-    // The Manual tab shows the selected page once it edits pages; until then there is nothing to
-    // show it on.
+    if (!m_manualPage)
+        return;
+    if (const std::shared_ptr<CPage> page = m_unprinted->List().GetSelectedPage())
+        m_manualPage->ShowPage(page);
+    else
+        m_manualPage->ClearPage();
+}
+
+void CMainDlg_Print::OnOK()
+{
+    if (m_leftTabs->currentIndex() == 0 && m_manualPage)
+        m_manualPage->OnOK();
 }
 
 void CMainDlg_Print::SetCurrentBatch(std::shared_ptr<CBatch> batch)
@@ -509,6 +528,7 @@ void CMainDlg_Print::OnOptions()
 {
     COptionsDlg dialog(this);
     dialog.DoModal();
+    m_manualPage->RedrawPages();
 }
 
 void CMainDlg_Print::OnSetupPacks()
@@ -523,6 +543,7 @@ void CMainDlg_Print::OnSetupPacks()
 void CMainDlg_Print::OnPacksEdited()
 {
     // The next hot-folder scan takes m_packs as it starts; the tabs' pack lists show it now.
+    m_manualPage->RefreshPacks();
     m_automaticPage->RefreshPacks(m_packs);
 }
 
@@ -585,6 +606,7 @@ void CMainDlg_Print::OnDestroy()
     m_unprinted->List().DeleteAll();
     m_printed->List().DeleteAll();
     // The pages store what the operator chose before the settings are saved.
+    m_manualPage->OnDestroy();
     m_printed->OnDestroy();
     m_automaticPage->OnDestroy();
     SetCurrentBatch(nullptr);

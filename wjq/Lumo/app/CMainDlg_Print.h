@@ -23,11 +23,13 @@
 class CBatch;
 class CHotTask;
 class CPage;
+class CPageFilesDlg;
 class CPageHotDlg;
 class CPagePrintedDlg;
 class CPageUnprintedDlg;
 class CPrintTask;
 class CRIPServerTask;
+class IdleProcessing;
 class PrintSettingsSource;
 class PrintSnapshot;
 class QAction;
@@ -117,6 +119,8 @@ public:
     void CloseWhenIdle() override;
     // Esc does nothing.
     void reject() override {}
+    // Enter: handed to the Manual tab while it is shown.
+    void OnOK();
 
     CHotTask& HotTask() { return *m_hotTask; }
     CPrintTask& PrintTask() { return *m_printTask; }
@@ -124,6 +128,7 @@ public:
     CPageUnprintedDlg& Unprinted() { return *m_unprinted; }
     CPagePrintedDlg& Printed() { return *m_printed; }
     CPageHotDlg& Automatic() { return *m_automaticPage; }
+    CPageFilesDlg& Manual() { return *m_manualPage; }
     QCheckBox* OkToPrint() const { return m_okToPrint; }
     QTabWidget* LeftTabs() const { return m_leftTabs; }
     QTabWidget* RightTabs() const { return m_rightTabs; }
@@ -159,7 +164,7 @@ private:
     QTabWidget* m_leftTabs = nullptr;
     QTabWidget* m_rightTabs = nullptr;
     QMenu* m_fileMenu = nullptr;
-    QWidget* m_manualPage = nullptr;
+    CPageFilesDlg* m_manualPage = nullptr;
     CPageHotDlg* m_automaticPage = nullptr;
     CPageUnprintedDlg* m_unprinted = nullptr;
     CPagePrintedDlg* m_printed = nullptr;
@@ -167,6 +172,8 @@ private:
     std::unique_ptr<CPrintTask> m_printTask;
     std::unique_ptr<CRIPServerTask> m_serverTask;
     std::shared_ptr<CBatch> m_currentBatch;
+    // The Manual tab's background loading runs whenever the loop has nothing else to do.
+    std::unique_ptr<IdleProcessing> m_idle;
     int m_statusIcon = 150;
     int m_timerId = 0;
     int m_timerPeriod = 0;

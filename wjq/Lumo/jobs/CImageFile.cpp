@@ -97,6 +97,15 @@ bool CImageFile::SetPreview(std::unique_ptr<Bitmap> bitmap)
     return true;
 }
 
+void CImageFile::MarkFailed()
+{
+    std::int32_t state = m_state.load();
+    while (state != Loaded && state != Failed && !m_state.compare_exchange_weak(state, Failed)) {
+    }
+    if (m_state.load() == Failed)
+        ReleasePictures();
+}
+
 void CImageFile::ReleasePictures()
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -51,6 +51,10 @@ public:
     // Loads the preview once, on the loader thread. True when the file is loaded; false at once
     // when an earlier load failed; false when task cancelled the load (a later call tries again).
     bool Load(const LoadCancellation* task);
+    // Gives the file up after a load that was reported as failed (no picture, or a loader that
+    // threw): state Failed, so the background loader does not pick it again and again. A loaded
+    // file stays loaded.
+    void MarkFailed();
     // Makes bitmap the preview, shrunk to the preview budget. False with state NotLoaded for no
     // bitmap, false with state Failed when it cannot be shrunk.
     bool SetPreview(std::unique_ptr<Bitmap> bitmap);
