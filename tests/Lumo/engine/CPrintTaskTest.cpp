@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -344,13 +345,14 @@ TEST_F(CPrintTaskTest, QueuedSignalsCarryThePagesAndRunDuringAWaitingStop)
     }
     ASSERT_EQ(rendering.Wait(5000), WAIT_OBJECT_0);
     // The stop is asked for while p2 is still drawing, so the run ends before p3 however the
-    // threads are scheduled; then the waiting stop dispatches the queued slots.
+    // threads are scheduled. p2 is let go from inside the waiting stop, so the wait is still
+    // waiting (and dispatching the queued slots) however slowly this thread gets there.
     task.StopPrinting(false);
-    release.SetEvent();
+    QTimer::singleShot(0, &receiver, [&] { release.SetEvent(); });
     task.StopPrinting(true);
     EXPECT_EQ(received.value(0), "p1") << "the queued slot ran inside the wait, with the page alive";
     // printerFinished follows the idle event that ended the wait.
-    for (int i = 0; i < 400 && !received.contains("printerFinished"); ++i) {
+    for (int i = 0; i < 2000 && !received.contains("printerFinished"); ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
     }
