@@ -106,7 +106,7 @@ HRESULT TestPlugIn::EndJob(int ok)
 
 HRESULT TestPlugIn::GetOutputProfile(CString* path)
 {
-    path->clear();
+    *path = m_state.outputProfile;
     return S_OK;
 }
 

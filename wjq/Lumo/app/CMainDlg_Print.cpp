@@ -5,6 +5,8 @@
 #include "Lumo/app/CPagePrintedDlg.h"
 #include "Lumo/app/CPageUnprintedDlg.h"
 #include "Lumo/app/CSplashWnd.h"
+#include "Lumo/colour/CColorManagement.h"
+#include "Lumo/colour/CPrinterSetupDlg.h"
 #include "Lumo/engine/CPrintTask.h"
 #include "Lumo/engine/CRIPServerTask.h"
 #include "Lumo/engine/ConfiguredPrintSettings.h"
@@ -161,19 +163,13 @@ void CMainDlg_Print::BuildMenu()
         return action;
     };
     m_fileMenu = bar->addMenu(tr("&File"));
-    // The pack editor, printing setup and colour-management dialogs are started from here once
-    // they exist; until then their commands show but do nothing.
+    // The pack editor is started from here once it exists; until then its command shows but does
+    // nothing.
     add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [] {})->setEnabled(false);
-    add(m_fileMenu, ID_SETUP_PRINTER, tr("Setup &printer ..."), [this] {
-        if (IsBusy())
-            QApplication::beep();
-    });
+    add(m_fileMenu, ID_SETUP_PRINTER, tr("Setup &printer ..."), [this] { OnSetupPrinter(); });
     m_fileMenu->addSeparator();
     add(m_fileMenu, ID_OPTIONS, tr("Options"), [this] { OnOptions(); });
-    add(m_fileMenu, ID_COLOR_MANAGEMENT, tr("&Color Management..."), [this] {
-        if (IsBusy())
-            QApplication::beep();
-    });
+    add(m_fileMenu, ID_COLOR_MANAGEMENT, tr("&Color Management..."), [this] { OnColorManagement(); });
     m_fileMenu->addSeparator();
     add(m_fileMenu, ID_APP_EXIT, tr("E&xit"), [this] { close(); });
     QMenu* help = bar->addMenu(tr("&Help"));
@@ -508,6 +504,38 @@ void CMainDlg_Print::OnOptions()
 {
     COptionsDlg dialog(this);
     dialog.DoModal();
+}
+
+void CMainDlg_Print::OnSetupPrinter()
+{
+    // The edited configuration must not change under a running print.
+    if (IsBusy())
+    {
+        QApplication::beep();
+        return;
+    }
+    CPrinterSetupDlg dialog(this);
+    if (dialog.DoModal() == QDialog::Accepted)
+    {
+        UpdateTitle();
+        RedrawPreviews();
+    }
+}
+
+void CMainDlg_Print::OnColorManagement()
+{
+    if (IsBusy())
+    {
+        QApplication::beep();
+        return;
+    }
+    ColorManagement.ShowDialog(this, [this] { RedrawPreviews(); });
+}
+
+void CMainDlg_Print::RedrawPreviews()
+{
+    // The previews are drawn again with the settings now in force.
+    update();
 }
 
 void CMainDlg_Print::OnAbout()

@@ -91,6 +91,8 @@ public:
     void UpdatePollTimer(bool force);
     // The product name, and " - " with the destination's name when it has one.
     void UpdateTitle();
+    // Draws the previews again after the colour or printing settings changed.
+    void RedrawPreviews();
     // Idle, printing, or printing while "Ok to print" is off.
     void UpdateStatusIcon();
     // The "Ok to print" command: asks before a printing batch is stopped, then the print-next step.
@@ -143,6 +145,8 @@ private:
     void OnInitMenuPopup();
     void OnAbout();
     void OnOptions();
+    void OnSetupPrinter();
+    void OnColorManagement();
     void UncheckOkToPrint();
     void ConnectTasks();
 
