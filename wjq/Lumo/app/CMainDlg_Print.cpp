@@ -17,6 +17,7 @@
 #include "Lumo/jobs/CPage.h"
 #include "Lumo/jobs/HotSettings.h"
 #include "Lumo/print/PrintConfig.h"
+#include "platform/MessageBeep.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -511,7 +512,7 @@ void CMainDlg_Print::OnSetupPrinter()
     // The edited configuration must not change under a running print.
     if (IsBusy())
     {
-        QApplication::beep();
+        MessageBeep(MB_OK);
         return;
     }
     CPrinterSetupDlg dialog(this);
@@ -526,7 +527,7 @@ void CMainDlg_Print::OnColorManagement()
 {
     if (IsBusy())
     {
-        QApplication::beep();
+        MessageBeep(MB_OK);
         return;
     }
     ColorManagement.ShowDialog(this, [this] { RedrawPreviews(); });
