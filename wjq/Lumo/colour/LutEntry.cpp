@@ -1,7 +1,9 @@
 #include "Lumo/colour/LutEntry.h"
 
 #include "Ostra/Archive.h"
+#include "Ostra/ComError.h"
 #include "Ostra/MemoryStream.h"
+#include "imaging/LutEditor.h"
 
 namespace
 {
@@ -46,6 +48,25 @@ void LutEntry::GetTable(Variant& table) const
         m_object->GetTable(table);
     else
         table.Clear();
+}
+
+void LutEntry::ShowInEditor(LutEditor& editor) const
+{
+    std::shared_ptr<Lut> shown = m_object;
+    if (!shown) {
+        shown = std::make_shared<Lut>();
+        shown->SetMode(ModeOf(kind));
+    }
+    editor.ShowLut(shown);
+}
+
+void LutEntry::ReadFromEditor(const LutEditor& editor)
+{
+    std::shared_ptr<Lut> edited;
+    const HRESULT hr = editor.GetEditedLut(edited);
+    if (FAILED(hr))
+        throw ComError(hr);
+    m_object = std::move(edited);
 }
 
 void ReadLutEntry(Archive& ar, LutEntry& entry)

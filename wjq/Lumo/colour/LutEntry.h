@@ -15,6 +15,7 @@
 #include <memory>
 
 class Archive;
+class LutEditor;
 
 class LutEntry
 {
@@ -39,6 +40,12 @@ public:
 
     // The object's table; VT_EMPTY when the entry has no object.
     void GetTable(Variant& table) const;
+
+    // Shows the entry's curve in the editor; an entry without an object shows a new identity
+    // curve of its kind, which the entry does not keep.
+    void ShowInEditor(LutEditor& editor) const;
+    // Takes the editor's edited curve (a new object) in place of the entry's own.
+    void ReadFromEditor(const LutEditor& editor);
 
 private:
     std::shared_ptr<Lut> m_object;
