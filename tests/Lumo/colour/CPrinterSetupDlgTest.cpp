@@ -2,7 +2,9 @@
 
 #include "Lumo/colour/CColorManagementDlg.h"
 #include "Lumo/colour/CColorManagementPrinterPpg.h"
+#include "Lumo/colour/CPrintBitmapSetupDlg.h"
 #include "Lumo/colour/CPrinterSetupDlg.h"
+#include "Lumo/controls/CMenuList.h"
 #include "platform/PrinterOptionsDialog.h"
 
 #include <QCheckBox>
@@ -364,6 +366,40 @@ TEST_F(PrinterSetupDlgTest, EachTabKeepsItsAlignment)
     dlg->reject();
     Open();
     EXPECT_EQ(Control<QTabBar>("tabs")->currentIndex(), 1);
+}
+
+TEST_F(PrinterSetupDlgTest, BitmapSetupWorksOnTheCopyAndSetsTheExtension)
+{
+    const struct
+    {
+        bool setupOk, dialogOk;
+        QString ext;
+        int stored;
+    } cases[] = {
+        {true, true, "png", kBitmapFormatPng},
+        {true, false, "png", kBitmapFormatJpeg}, // Cancel drops what the set-up changed
+        {false, true, "jpg", kBitmapFormatJpeg},
+    };
+    for (const auto& c : cases)
+    {
+        EditedPrintConfig().BitmapFormat = kBitmapFormatJpeg;
+        EditedPrintConfig().FilenameExt = "jpg";
+        Open();
+        Click("1318");
+        OnNextModal([ok = c.setupOk](QWidget* modal) {
+            auto* setup = qobject_cast<CPrintBitmapSetupDlg*>(modal);
+            ASSERT_NE(setup, nullptr);
+            setup->findChild<CMenuList*>("1324")->SetCurValue(kBitmapFormatPng);
+            if (ok)
+                setup->accept();
+            else
+                setup->reject();
+        });
+        Click("setup");
+        EXPECT_EQ(Control<QLineEdit>("1138")->text(), c.ext);
+        Click(c.dialogOk ? "1" : "2");
+        EXPECT_EQ(EditedPrintConfig().BitmapFormat, c.stored);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Lumo/colour/CColorManagement.h"
 #include "Lumo/colour/CColorManagementDlg.h"
 #include "Lumo/colour/CColorManagementPrinterPpg.h"
+#include "Lumo/colour/CPrintBitmapSetupDlg.h"
 #include "Lumo/colour/ColourStrings.h"
 #include "Lumo/controls/DDX_TextWithDefault.h"
 #include "Lumo/foundation/FolderPicker.h"
@@ -557,10 +558,8 @@ void CPrinterSetupDlg::accept()
 
 bool RunBitmapOutputSetup(PrintConfig& config, QWidget* parent)
 {
-    // The bitmap output set-up dialog is not part of the program yet.
-    (void)config;
-    (void)parent;
-    return false;
+    CPrintBitmapSetupDlg dialog(config, parent);
+    return dialog.DoModal() == IDOK;
 }
 
 void RunBitmapIndexLineSetup(QWidget* parent)
