@@ -54,6 +54,14 @@ QPushButton* Button(const QString& text, const char* id, QWidget* parent)
     return button;
 }
 
+// A label whose mnemonic moves to the control.
+QLabel* LabelFor(const QString& text, QWidget* control)
+{
+    auto* label = new QLabel(text, control->parentWidget());
+    label->setBuddy(control);
+    return label;
+}
+
 QLineEdit* Edit(const char* id, QWidget* parent)
 {
     return Control(new QLineEdit(parent), QLatin1String(id));
@@ -105,8 +113,7 @@ CPrinterSetupDlg::CPrinterSetupDlg(QWidget* parent) : QDialog(parent)
     m_profile = Edit("1315", destination);
     m_profile->setReadOnly(true);
     m_profileButton = Button(QStringLiteral("..."), "1219", destination);
-    auto* profileLabel = new QLabel(QStringLiteral("&Color Profile:"), destination);
-    profileLabel->setBuddy(m_profile);
+    auto* profileLabel = LabelFor(QStringLiteral("&Color Profile:"), m_profile);
     auto* destinationLayout = new QGridLayout(destination);
     destinationLayout->addWidget(m_toPrinter, 0, 0);
     destinationLayout->addWidget(m_list, 0, 1);
@@ -136,8 +143,7 @@ CPrinterSetupDlg::CPrinterSetupDlg(QWidget* parent) : QDialog(parent)
     m_alignList = Control(new QComboBox(layoutBox), QStringLiteral("1147"));
     for (const char* item : kAlignItems)
         m_alignList->addItem(QString::fromLatin1(item));
-    auto* alignLabel = new QLabel(QStringLiteral("&Align"), layoutBox);
-    alignLabel->setBuddy(m_alignList);
+    auto* alignLabel = LabelFor(QStringLiteral("&Align"), m_alignList);
     m_indexLineOn = Check(QStringLiteral("Index &line on"), "1148", layoutBox);
     m_configure = Button(QStringLiteral("Confi&gure"), "configure", layoutBox);
     m_cutMarks = Check(QStringLiteral("Honour cut &marks (if defined)"), "1167", layoutBox);
@@ -152,22 +158,18 @@ CPrinterSetupDlg::CPrinterSetupDlg(QWidget* parent) : QDialog(parent)
     auto* files = new QGroupBox(QStringLiteral("Output files"), this);
     m_toFile = Check(QStringLiteral("Print each page to individual &file"), "1047", files);
     m_path = Edit("1139", files);
-    auto* pathLabel = new QLabel(QStringLiteral("Pat&h:"), files);
-    pathLabel->setBuddy(m_path);
+    auto* pathLabel = LabelFor(QStringLiteral("Pat&h:"), m_path);
     m_browse = Button(QStringLiteral("Bro&wse"), "1140", files);
     m_copies = Check(QStringLiteral("Make copies of file for multiple copies"), "1329", files);
     m_prefix = Edit("1136", files);
-    auto* prefixLabel = new QLabel(QStringLiteral("p&refix:"), files);
-    prefixLabel->setBuddy(m_prefix);
+    auto* prefixLabel = LabelFor(QStringLiteral("p&refix:"), m_prefix);
     m_ext = Edit("1138", files);
-    auto* extLabel = new QLabel(QStringLiteral("e&xt:"), files);
-    extLabel->setBuddy(m_ext);
+    auto* extLabel = LabelFor(QStringLiteral("e&xt:"), m_ext);
     m_useOriginal = Radio(QStringLiteral("Original file/job reference"), "1135", files);
     m_useSequential = Radio(QStringLiteral("Se&quential number"), "1137", files);
     m_nextNumber = Edit("1132", files);
     m_nextNumber->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), m_nextNumber));
-    auto* nextLabel = new QLabel(QStringLiteral("next numb&er:"), files);
-    nextLabel->setBuddy(m_nextNumber);
+    auto* nextLabel = LabelFor(QStringLiteral("next numb&er:"), m_nextNumber);
     auto* filesLayout = new QGridLayout(files);
     filesLayout->addWidget(m_toFile, 0, 0, 1, 4);
     filesLayout->addWidget(pathLabel, 1, 0);
