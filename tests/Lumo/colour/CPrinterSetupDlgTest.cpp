@@ -316,9 +316,18 @@ TEST_F(PrinterSetupDlgTest, PropertiesOfPrintersAndPlugIns)
 {
     SetSettings(true);
     EditedPrintConfig().Printer.SetIcmProfile("display-rgb.icc");
-    const auto hook = PrinterOptionsDialog::SetHook([](PrinterOptionsDialog&) { return int(QDialog::Accepted); });
+    int answer = QDialog::Rejected;
+    const auto hook = PrinterOptionsDialog::SetHook([&answer](PrinterOptionsDialog& options) {
+        QComboBox* orientation = options.findChild<QComboBox*>("orientation");
+        orientation->setCurrentIndex(1 - orientation->currentIndex());
+        return answer;
+    });
     Open();
     EXPECT_EQ(Control<QLineEdit>("1315")->text(), "display-rgb.icc");
+    Click("properties");
+    EXPECT_EQ(Control<QLineEdit>("1315")->text(), "display-rgb.icc") << "cancelled: the chosen profile stays";
+    EXPECT_TRUE(boxes.isEmpty());
+    answer = QDialog::Accepted;
     Click("properties");
     // New options: the printer's own profile gives way to the driver's.
     EXPECT_EQ(Control<QLineEdit>("1315")->text(), "printer-rgb.icc");

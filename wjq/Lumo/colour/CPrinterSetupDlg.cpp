@@ -455,12 +455,16 @@ void CPrinterSetupDlg::OnProperties()
             MessageBox::Show(LoadColourString(IDS_CANNOT_CREATE_PLUGIN), MB_OK, QString(), this);
         return;
     }
+    const QByteArray before = entry.printer.GetDevMode();
     if (!entry.printer.ShowProperties(this))
     {
         MessageBox::Show(PrinterCannotOpenText(entry.printer.name), MB_OK | MB_ICONWARNING, QString(), this);
         return;
     }
-    // The profile the driver gives the new options applies now.
+    // New options take the profile the driver gives them; a cancelled options dialog keeps the
+    // profile the operator chose.
+    if (entry.printer.GetDevMode() == before)
+        return;
     entry.printer.ClearIcmProfile();
     RefreshProfile();
 }
