@@ -7,7 +7,6 @@
 #include "platform/MessageBeep.h"
 #include "platform/MessageBox.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QVBoxLayout>
