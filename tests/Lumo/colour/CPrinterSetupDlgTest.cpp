@@ -194,6 +194,24 @@ TEST_F(PrinterSetupDlgTest, OkStoresTheCopyWholeAndCancelDropsIt)
     }
 }
 
+TEST_F(PrinterSetupDlgTest, ThePrinterAndBitmapPathsAreKeptApart)
+{
+    EditedPrintConfig().ToFile = true;
+    EditedPrintConfig().FilenamePathBitmap = "/srv/bitmaps";
+    Open();
+    QLineEdit* path = Control<QLineEdit>("1139");
+    EXPECT_TRUE(path->text().isEmpty());
+    Type("1139", "/srv/prints");
+    Click("1318");
+    EXPECT_EQ(path->text(), "/srv/bitmaps");
+    Type("1139", "/srv/files");
+    Click("1317");
+    EXPECT_EQ(path->text(), "/srv/prints");
+    Click("1");
+    EXPECT_EQ(EditedPrintConfig().FilenamePathPrinter, "/srv/prints");
+    EXPECT_EQ(EditedPrintConfig().FilenamePathBitmap, "/srv/files");
+}
+
 TEST_F(PrinterSetupDlgTest, TheDestinationChosenSetsWhereOutputGoes)
 {
     const struct
