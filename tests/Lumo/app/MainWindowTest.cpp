@@ -4,10 +4,15 @@
 #include "MainWindowFixture.h"
 
 #include "Lumo/engine/CRIPServerTask.h"
+#include "Lumo/print/CPacksDlg.h"
+#include "Lumo/print/CPacksEntriesPpg.h"
 #include "Lumo/print/PrintConfig.h"
 #include "support/Eventually.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMetaMethod>
@@ -249,6 +254,7 @@ TEST_F(MainWindowTest, NoCloseWhilePrinting)
                    int(CMainDlg_Print::ID_APP_EXIT)})
         EXPECT_FALSE(w.CommandAction(id)->isEnabled()) << id;
     EXPECT_TRUE(w.CommandAction(CMainDlg_Print::ID_OPTIONS)->isEnabled());
+    EXPECT_TRUE(w.CommandAction(CMainDlg_Print::ID_SETUP_PACKS)->isEnabled());
 
     EXPECT_FALSE(w.close());
     w.done(QDialog::Accepted);
@@ -283,6 +289,35 @@ TEST_F(MainWindowTest, TheEndOfTheProgramWaitsForTheRunOnly)
     ASSERT_TRUE(PumpUntil([&] { return !w.isVisible(); }));
     EXPECT_EQ(Rendered(), QStringList({"b1"})) << "the run stops before its next page and no new one starts";
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(MainWindowTest, SetupPacksSavesWhatTheEditorHandsBack)
+{
+    CMainDlg_Print& w = Open();
+    // Renames the first pack in the editor and leaves it with the button id.
+    auto editAndPress = [&](int buttonId) {
+        QTimer::singleShot(0, [buttonId] {
+            auto* sheet = qobject_cast<CPacksDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            CGridCtrl* packs = static_cast<CPacksEntriesPpg*>(sheet->GetPage(0))->PackGrid();
+            packs->SetItemText(1, 1, QStringLiteral("renamed"));
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QString::number(buttonId)), Qt::LeftButton);
+        });
+        w.CommandAction(CMainDlg_Print::ID_SETUP_PACKS)->trigger();
+    };
+    auto stored = [] {
+        Registry::ResetGlobal(); // read back from the settings file
+        CPacks packs;
+        packs.LoadPacks();
+        return packs.GetPack(PackKey(0)).GetName();
+    };
+
+    editAndPress(2);
+    EXPECT_EQ(w.Packs().GetPack(PackKey(0)).GetName(), QStringLiteral("8x10"));
+    EXPECT_EQ(stored(), QStringLiteral("8x10"));
+    editAndPress(1);
+    EXPECT_EQ(w.Packs().GetPack(PackKey(0)).GetName(), QStringLiteral("renamed"));
+    EXPECT_EQ(stored(), QStringLiteral("renamed"));
 }
 
 TEST_F(MainWindowTest, ClosingStartsNoNewRun)

@@ -2,6 +2,7 @@
 
 #include "Lumo/app/AppStrings.h"
 #include "Lumo/app/COptionsDlg.h"
+#include "Lumo/app/Options.h"
 #include "Lumo/app/CPagePrintedDlg.h"
 #include "Lumo/app/CPageUnprintedDlg.h"
 #include "Lumo/app/CSplashWnd.h"
@@ -164,9 +165,8 @@ void CMainDlg_Print::BuildMenu()
         return action;
     };
     m_fileMenu = bar->addMenu(tr("&File"));
-    // The pack editor is started from here once it exists; until then its command shows but does
-    // nothing.
-    add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [] {})->setEnabled(false);
+    // Packs may be edited while printing; printing setup and colour management may not.
+    add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [this] { OnSetupPacks(); });
     add(m_fileMenu, ID_SETUP_PRINTER, tr("Setup &printer ..."), [this] { OnSetupPrinter(); });
     m_fileMenu->addSeparator();
     add(m_fileMenu, ID_OPTIONS, tr("Options"), [this] { OnOptions(); });
@@ -537,6 +537,21 @@ void CMainDlg_Print::RedrawPreviews()
 {
     // The previews are drawn again with the settings now in force.
     update();
+}
+
+void CMainDlg_Print::OnSetupPacks()
+{
+    if (!m_packs.Edit(this, Options::Instance().useMetricUnits))
+        return;
+    // The collection is written at once; the rest of the settings wait for the window to close.
+    m_packs.SavePacks();
+    OnPacksEdited();
+}
+
+void CMainDlg_Print::OnPacksEdited()
+{
+    // The next hot-folder scan takes m_packs as it starts. The pack lists of the Manual and the
+    // Automatic Settings tabs are refreshed from here once those pages are built.
 }
 
 void CMainDlg_Print::OnAbout()

@@ -147,6 +147,11 @@ private:
     void OnOptions();
     void OnSetupPrinter();
     void OnColorManagement();
+    // "Setup pac&ks ...": the pack editor on the window's collection; after OK the collection is
+    // saved and OnPacksEdited tells the pages.
+    void OnSetupPacks();
+    // The pack collection has changed: the pages refresh their pack lists.
+    void OnPacksEdited();
     void UncheckOkToPrint();
     void ConnectTasks();
 

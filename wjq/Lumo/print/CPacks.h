@@ -14,6 +14,7 @@
 
 class Archive;
 class Layout;
+class QWidget;
 class Registry;
 
 class CPacks
@@ -158,6 +159,11 @@ public:
     // when the record could not be made (the stored value is left as it was) or not be stored.
     bool SavePacks() const;
     bool SavePacks(Registry& registry) const;
+
+    // Runs the pack editor modally on a copy of the collection, lens sizes in whole millimetres
+    // when metric. After OK the collection takes the edited copy and the result is true; after
+    // Cancel nothing changes and the result is false. Saving is the caller's.
+    bool Edit(QWidget* parent, bool metric);
 
     bool operator==(const CPacks& other) const;
 
