@@ -5,6 +5,7 @@
 #include "Lumo/colour/CPrintBitmapSetupDlg.h"
 #include "Lumo/colour/CPrinterSetupDlg.h"
 #include "Lumo/controls/CMenuList.h"
+#include "Lumo/print/CIndexLineSetupDlg.h"
 #include "platform/PrinterOptionsDialog.h"
 
 #include <QCheckBox>
@@ -427,6 +428,28 @@ TEST_F(PrinterSetupDlgTest, BitmapSetupWorksOnTheCopyAndSetsTheExtension)
         Click(c.dialogOk ? "1" : "2");
         EXPECT_EQ(EditedPrintConfig().BitmapFormat, c.stored);
     }
+}
+
+TEST_F(PrinterSetupDlgTest, ConfigureEditsTheBitmapIndexLine)
+{
+    const IndexLineSettings before = BitmapIndexLine();
+    Open();
+    Control<QTabBar>("tabs")->setCurrentIndex(1);
+    for (bool ok : {false, true})
+    {
+        OnNextModal([ok](QWidget* modal) {
+            auto* dialog = qobject_cast<CIndexLineSetupDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>("1142")->setText(QString::number(BitmapIndexLine().Height + 3));
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        Click("configure");
+        EXPECT_EQ(BitmapIndexLine().Height, before.Height + (ok ? 3 : 0)) << ok;
+    }
+    BitmapIndexLine() = before;
 }
 
 } // namespace

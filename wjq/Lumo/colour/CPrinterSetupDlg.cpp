@@ -7,6 +7,7 @@
 #include "Lumo/colour/ColourStrings.h"
 #include "Lumo/controls/DDX_TextWithDefault.h"
 #include "Lumo/foundation/FolderPicker.h"
+#include "Lumo/print/CIndexLineSetupDlg.h"
 #include "Lumo/print/IPrinterPlugIn.h"
 #include "Lumo/print/PlugInLoader.h"
 #include "platform/MessageBox.h"
@@ -570,6 +571,6 @@ bool RunBitmapOutputSetup(PrintConfig& config, QWidget* parent)
 
 void RunBitmapIndexLineSetup(QWidget* parent)
 {
-    // The index-line dialog is not part of the program yet.
-    (void)parent;
+    CIndexLineSetupDlg dialog(BitmapIndexLine(), parent);
+    dialog.DoModal();
 }

@@ -127,5 +127,5 @@ private:
 
 // The bitmap output set-up over the working copy; true when it was closed with OK.
 bool RunBitmapOutputSetup(PrintConfig& config, QWidget* parent);
-// The index-line dialog over the bitmap pages' index-line settings.
+// The index-line dialog over the bitmap pages' index-line settings, which its OK changes at once.
 void RunBitmapIndexLineSetup(QWidget* parent);
