@@ -5,11 +5,11 @@
 #include "Lumo/colour/CColorManagementBitmapsPpg.h"
 #include "Lumo/colour/CColorManagementPrinterPpg.h"
 #include "Lumo/colour/ColourStrings.h"
+#include "Lumo/controls/DialogButtons.h"
 #include "Lumo/foundation/CaughtException.h"
 #include "Lumo/print/PrintConfig.h"
 #include "platform/MessageBox.h"
 
-#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -37,16 +37,9 @@ CColorManagementDlg::CColorManagementDlg(QWidget* parent, bool printerOnly) : QD
     auto buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
     if (!printerOnly)
         buttons |= QDialogButtonBox::Apply;
-    auto* box = new QDialogButtonBox(buttons, this);
-    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(box, &QDialogButtonBox::accepted, this, &CColorManagementDlg::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &CColorManagementDlg::reject);
+    QDialogButtonBox* box = MakeDialogButtons(this, buttons);
     if (QPushButton* apply = box->button(QDialogButtonBox::Apply))
-    {
-        apply->setObjectName(QStringLiteral("12321"));
         connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
-    }
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);

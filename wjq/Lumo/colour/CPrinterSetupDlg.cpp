@@ -6,6 +6,7 @@
 #include "Lumo/colour/CPrintBitmapSetupDlg.h"
 #include "Lumo/colour/ColourStrings.h"
 #include "Lumo/controls/DDX_TextWithDefault.h"
+#include "Lumo/controls/DialogButtons.h"
 #include "Lumo/foundation/FolderPicker.h"
 #include "Lumo/print/CIndexLineSetupDlg.h"
 #include "Lumo/print/IPrinterPlugIn.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -186,11 +186,7 @@ CPrinterSetupDlg::CPrinterSetupDlg(QWidget* parent) : QDialog(parent)
     filesLayout->addWidget(nextLabel, 5, 2);
     filesLayout->addWidget(m_nextNumber, 5, 3);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPrinterSetupDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPrinterSetupDlg::reject);
+    QDialogButtonBox* buttons = MakeDialogButtons(this);
 
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
