@@ -6,7 +6,7 @@
 #include "Lumo/colour/CColorManagementPrinterPpg.h"
 #include "Lumo/colour/ColourStrings.h"
 #include "Lumo/controls/DialogButtons.h"
-#include "Lumo/foundation/CaughtException.h"
+#include "Lumo/foundation/ShowCaughtException.h"
 #include "Lumo/print/PrintConfig.h"
 #include "platform/MessageBox.h"
 
@@ -109,7 +109,7 @@ bool CColorManagementDlg::ApplyChanges(int page)
     {
         // Storing the destination's profile failed (a plug-in that refused it): say so and keep
         // the sheet open rather than report a change that did not happen.
-        MessageBox::Show(CaughtException::HandledText(), MB_OK | MB_ICONERROR, QString(), this);
+        ShowCaughtException();
         return false;
     }
     if (m_bitmaps->m_code != 0)

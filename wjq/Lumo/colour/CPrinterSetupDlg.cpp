@@ -8,6 +8,7 @@
 #include "Lumo/controls/DDX_TextWithDefault.h"
 #include "Lumo/controls/DialogButtons.h"
 #include "Lumo/foundation/FolderPicker.h"
+#include "Lumo/foundation/ShowCaughtException.h"
 #include "Lumo/print/CIndexLineSetupDlg.h"
 #include "Lumo/print/IPrinterPlugIn.h"
 #include "Lumo/print/PlugInLoader.h"
@@ -393,7 +394,15 @@ void CPrinterSetupDlg::RefreshProfile()
     else if (const int selected = SelectedDestination(); selected >= 0)
     {
         const Destination& entry = m_destinations[selected];
-        profile = entry.kind == 1 ? entry.plugIn.GetIcmProfile() : entry.printer.GetIcmProfile();
+        try
+        {
+            profile = entry.kind == 1 ? entry.plugIn.GetIcmProfile() : entry.printer.GetIcmProfile();
+        }
+        catch (...)
+        {
+            // A plug-in whose settings fail to answer shows no profile, and says why.
+            ShowCaughtException();
+        }
     }
     m_profile->setText(profile);
 }
@@ -448,8 +457,15 @@ void CPrinterSetupDlg::OnProperties()
     Destination& entry = m_destinations[selected];
     if (entry.kind == 1)
     {
-        if (!entry.plugIn.ShowProperties(this))
-            MessageBox::Show(LoadColourString(IDS_CANNOT_CREATE_PLUGIN), MB_OK, QString(), this);
+        try
+        {
+            if (!entry.plugIn.ShowProperties(this))
+                MessageBox::Show(LoadColourString(IDS_CANNOT_CREATE_PLUGIN), MB_OK, QString(), this);
+        }
+        catch (...)
+        {
+            ShowCaughtException();
+        }
         return;
     }
     const QByteArray before = entry.printer.GetDevMode();
@@ -496,7 +512,16 @@ void CPrinterSetupDlg::OnProfile()
     if (bitmap)
         m_bitmapProfile = profile;
     else if (m_destinations[selected].kind == 1)
-        m_destinations[selected].plugIn.SetIcmProfile(profile);
+    {
+        try
+        {
+            m_destinations[selected].plugIn.SetIcmProfile(profile);
+        }
+        catch (...)
+        {
+            ShowCaughtException();
+        }
+    }
     else
         m_destinations[selected].printer.SetIcmProfile(profile);
 }
@@ -527,7 +552,16 @@ void CPrinterSetupDlg::accept()
         const Destination& entry = m_destinations[selected];
         if (entry.kind == 1)
         {
-            m_config.SetPlugIn(entry.plugIn);
+            try
+            {
+                m_config.SetPlugIn(entry.plugIn);
+            }
+            catch (...)
+            {
+                // The plug-in's settings failed while its profile was asked for: nothing is stored.
+                ShowCaughtException();
+                return;
+            }
             m_config.SetPrinter(PrinterRecord());
         }
         else
