@@ -354,6 +354,14 @@ TEST_F(PrinterSetupDlgTest, PropertiesOfPrintersAndPlugIns)
     Choose("Test plug-in");
     Click("properties");
     EXPECT_EQ(plugIn.propertiesShown, 1);
+    // A plug-in whose settings fail is reported, and the dialog goes on.
+    plugIn.settingsBroken = true;
+    Choose("Alpha");
+    Choose("Test plug-in");
+    Click("properties");
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(Control<QLineEdit>("1315")->text().isEmpty());
+    boxes.clear();
     PlugInLoader::Global().UnregisterClass(TestPlugIn::kClsid);
     Click("properties");
     EXPECT_EQ(boxes, QStringList{"Cannot create printer plug-in."});

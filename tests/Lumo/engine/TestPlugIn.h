@@ -25,6 +25,8 @@ struct TestPlugInState
     bool pageInfoChanges = false;
     PlugInRotation pageInfoRotation;
     bool hasSettings = true;
+    // Asking for the settings interface fails with E_FAIL (not just its absence).
+    bool settingsBroken = false;
     // The output profile the plug-in keeps, and the answer of its properties dialog (shown is
     // counted).
     QString outputProfile;
