@@ -82,7 +82,13 @@ TEST_F(PrinterSetupDlgTest, TheListHoldsPrintersAndPlugInsInOrder)
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts << list->itemText(i);
-    EXPECT_EQ(texts, (QStringList{"Alpha", "Photo", "Test plug-in"}));
+    // Plug-ins installed on the machine may be listed too.
+    for (const char* text : {"Alpha", "Photo", "Test plug-in"})
+        EXPECT_TRUE(texts.contains(text)) << text;
+    QStringList sorted = texts;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(texts, sorted);
     EXPECT_EQ(list->currentText(), "Photo");
     EXPECT_TRUE(Control<QRadioButton>("1317")->isChecked());
     // The entry of the configured printer carries its options.
