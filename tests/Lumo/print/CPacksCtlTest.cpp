@@ -122,6 +122,16 @@ TEST(CPacksCtl, PackMissingFromTheListIsHeld)
     EXPECT_FALSE(list.IsSameSizeSelected());
     EXPECT_EQ(list.GetSelectedPack(), deleted);
 
+    // Refilling keeps holding it while the collection lacks it, and finds it once it is back.
+    list.FillPacks(Collection({PackOf("A", "one"), PackOf("B", "two")}));
+    EXPECT_EQ(list.currentIndex(), -1);
+    EXPECT_EQ(list.GetSelectedPack(), deleted);
+    list.FillSetPacks(Collection({PackOf("X", "back again")}), QStringLiteral("none"));
+    EXPECT_EQ(list.GetSelectedPack(), deleted);
+    list.FillPacks(Collection({PackOf("X", "back again")}));
+    EXPECT_EQ(list.currentText(), QStringLiteral("back again"));
+
+    list.FillPacks(Collection({PackOf("A", "one")}));
     list.SetPack(PackOf("A", "other name"));
     EXPECT_EQ(list.currentText(), QStringLiteral("one"));
     EXPECT_EQ(list.GetSelectedPack().GetId(), QStringLiteral("A"));

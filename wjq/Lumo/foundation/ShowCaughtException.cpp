@@ -2,6 +2,7 @@
 
 #include "Lumo/foundation/CException.h"
 #include "Lumo/foundation/ErrorBoxes.h"
+#include "Lumo/foundation/ErrorTexts.h"
 #include "Ostra/ComError.h"
 #include "platform/MessageBox.h"
 
@@ -15,9 +16,7 @@ void ShowCaughtException()
     try {
         std::rethrow_exception(caught);
     } catch (CException* e) {
-        CString text;
-        if (!e->GetErrorMessage(text, 512))
-            text.clear();
+        const CString text = GetMfcExceptionText(e);
         e->Delete();
         if (text.isEmpty())
             ShowUnexpectedError();

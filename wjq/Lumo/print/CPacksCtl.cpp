@@ -45,8 +45,10 @@ void CPacksCtl::FillSetPacks(const CPacks& packs, const CString& setId)
 
 void CPacksCtl::Refill(const std::vector<const CPacks::CPack*>& packs)
 {
+    // Without a selection the list stands for its held pack: a refill finds it if it can and
+    // otherwise keeps holding it, rather than falling back on "same size".
     const int selected = currentIndex();
-    const CString remembered = selected >= 0 ? PackAt(selected).GetId() : CString();
+    const CString remembered = selected >= 0 ? PackAt(selected).GetId() : m_held.GetId();
 
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);

@@ -20,8 +20,9 @@ public:
     explicit CPacksCtl(QWidget* parent = nullptr);
 
     // Fills the list with the first entry and every pack of the collection, sorted by name. The
-    // pack selected before stays selected when the collection still has its id; the first entry
-    // is selected when nothing or the first entry was; otherwise nothing is.
+    // pack selected before (without a selection: the held pack) stays selected when the
+    // collection still has its id; the first entry is selected when it was, or when nothing was
+    // and no pack is held; otherwise nothing is.
     void FillPacks(const CPacks& packs);
     // The same with only the packs that the set's items name, in item order; items whose pack the
     // collection lacks are left out, and a set id no set has gives only the first entry.
