@@ -1,6 +1,7 @@
 #include "platform/ColorDirectory.h"
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
 
 QString SystemColorDirectory()
@@ -18,4 +19,22 @@ QString UserColorDirectory()
     if (home.startsWith(QLatin1Char('/')))
         return home + QStringLiteral("/.local/share/icc");
     return QString();
+}
+
+QStringList InstalledColorProfiles()
+{
+    QStringList profiles;
+    for (const QString& folder : {UserColorDirectory(), SystemColorDirectory()})
+    {
+        if (folder.isEmpty())
+            continue;
+        QStringList found;
+        QDirIterator it(folder, {QStringLiteral("*.icc"), QStringLiteral("*.icm")}, QDir::Files | QDir::Readable,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        profiles << found;
+    }
+    return profiles;
 }

@@ -4,6 +4,7 @@
 // settings are paths relative to these.
 
 #include <QString>
+#include <QStringList>
 
 // "/usr/share/color/icc".
 QString SystemColorDirectory();
@@ -11,3 +12,8 @@ QString SystemColorDirectory();
 // $XDG_DATA_HOME/icc, or ~/.local/share/icc when XDG_DATA_HOME is unset, empty or not absolute.
 // Empty when neither XDG_DATA_HOME nor HOME gives an absolute folder.
 QString UserColorDirectory();
+
+// The full paths of the installed profiles (files ending in ".icc" or ".icm", any case, in the
+// user's folder and then the system's, sub-folders included), each folder's sorted by path. A
+// folder that is missing or cannot be read adds nothing.
+QStringList InstalledColorProfiles();

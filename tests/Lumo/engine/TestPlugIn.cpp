@@ -29,6 +29,8 @@ HRESULT TestPlugIn::QueryInterface(const Guid& iid, void** object)
     *object = nullptr;
     if (iid == IUnknown::kIid || iid == IPrinterPlugIn::kIid)
         *object = static_cast<IPrinterPlugIn*>(this);
+    else if (iid == IPlugInSettings::kIid && m_state.settingsBroken)
+        return E_FAIL;
     else if (iid == IPlugInSettings::kIid && m_state.hasSettings)
         *object = static_cast<IPlugInSettings*>(this);
     else if (iid == IPlugInRotation::kIid && m_state.hasRotation)
@@ -106,7 +108,7 @@ HRESULT TestPlugIn::EndJob(int ok)
 
 HRESULT TestPlugIn::GetOutputProfile(CString* path)
 {
-    path->clear();
+    *path = m_state.outputProfile;
     return S_OK;
 }
 

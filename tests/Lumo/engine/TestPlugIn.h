@@ -25,6 +25,13 @@ struct TestPlugInState
     bool pageInfoChanges = false;
     PlugInRotation pageInfoRotation;
     bool hasSettings = true;
+    // Asking for the settings interface fails with E_FAIL (not just its absence).
+    bool settingsBroken = false;
+    // The output profile the plug-in keeps, and the answer of its properties dialog (shown is
+    // counted).
+    QString outputProfile;
+    HRESULT propertiesAnswer = S_OK;
+    int propertiesShown = 0;
     Variant lut;
     PlugInSharpen sharpen;
     // The call whose log entry starts with this fails (E_FAIL with failDescription).
@@ -56,9 +63,17 @@ public:
     HRESULT EndPage(int ok) override;
     HRESULT EndJob(int ok) override;
 
-    HRESULT ShowProperties(QWidget*) override { return S_OK; }
+    HRESULT ShowProperties(QWidget*) override
+    {
+        ++m_state.propertiesShown;
+        return m_state.propertiesAnswer;
+    }
     HRESULT GetOutputProfile(CString* path) override;
-    HRESULT SetOutputProfile(const CString&) override { return S_OK; }
+    HRESULT SetOutputProfile(const CString& path) override
+    {
+        m_state.outputProfile = path;
+        return S_OK;
+    }
     HRESULT GetLut(Variant* lut) override;
     HRESULT GetSharpen(PlugInSharpen* sharpen) override;
 

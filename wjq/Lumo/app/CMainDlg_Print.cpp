@@ -8,6 +8,8 @@
 #include "Lumo/app/CPagePrintedDlg.h"
 #include "Lumo/app/CPageUnprintedDlg.h"
 #include "Lumo/app/CSplashWnd.h"
+#include "Lumo/colour/CColorManagement.h"
+#include "Lumo/colour/CPrinterSetupDlg.h"
 #include "Lumo/engine/CPrintTask.h"
 #include "Lumo/engine/CRIPServerTask.h"
 #include "Lumo/engine/ConfiguredPrintSettings.h"
@@ -19,6 +21,7 @@
 #include "Lumo/jobs/HotSettings.h"
 #include "Lumo/print/PrintConfig.h"
 #include "platform/IdleProcessing.h"
+#include "platform/MessageBeep.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -165,19 +168,12 @@ void CMainDlg_Print::BuildMenu()
         return action;
     };
     m_fileMenu = bar->addMenu(tr("&File"));
-    // The printing setup and colour-management dialogs are started from here once they exist;
-    // until then their commands show but do nothing. Packs may be edited while printing.
+    // Packs may be edited while printing; printing setup and colour management may not.
     add(m_fileMenu, ID_SETUP_PACKS, tr("Setup pac&ks ..."), [this] { OnSetupPacks(); });
-    add(m_fileMenu, ID_SETUP_PRINTER, tr("Setup &printer ..."), [this] {
-        if (IsBusy())
-            QApplication::beep();
-    });
+    add(m_fileMenu, ID_SETUP_PRINTER, tr("Setup &printer ..."), [this] { OnSetupPrinter(); });
     m_fileMenu->addSeparator();
     add(m_fileMenu, ID_OPTIONS, tr("Options"), [this] { OnOptions(); });
-    add(m_fileMenu, ID_COLOR_MANAGEMENT, tr("&Color Management..."), [this] {
-        if (IsBusy())
-            QApplication::beep();
-    });
+    add(m_fileMenu, ID_COLOR_MANAGEMENT, tr("&Color Management..."), [this] { OnColorManagement(); });
     m_fileMenu->addSeparator();
     add(m_fileMenu, ID_APP_EXIT, tr("E&xit"), [this] { close(); });
     QMenu* help = bar->addMenu(tr("&Help"));
@@ -529,6 +525,38 @@ void CMainDlg_Print::OnOptions()
     COptionsDlg dialog(this);
     dialog.DoModal();
     m_manualPage->RedrawPages();
+}
+
+void CMainDlg_Print::OnSetupPrinter()
+{
+    // The edited configuration must not change under a running print.
+    if (IsBusy())
+    {
+        MessageBeep(MB_OK);
+        return;
+    }
+    CPrinterSetupDlg dialog(this);
+    if (dialog.DoModal() == QDialog::Accepted)
+    {
+        UpdateTitle();
+        RedrawPreviews();
+    }
+}
+
+void CMainDlg_Print::OnColorManagement()
+{
+    if (IsBusy())
+    {
+        MessageBeep(MB_OK);
+        return;
+    }
+    ColorManagement.ShowDialog(this, [this] { RedrawPreviews(); });
+}
+
+void CMainDlg_Print::RedrawPreviews()
+{
+    // The previews are drawn again with the settings now in force.
+    m_manualPage->RedrawPreviews();
 }
 
 void CMainDlg_Print::OnSetupPacks()

@@ -94,6 +94,8 @@ public:
     void UpdatePollTimer(bool force);
     // The product name, and " - " with the destination's name when it has one.
     void UpdateTitle();
+    // Draws the previews again after the colour or printing settings changed.
+    void RedrawPreviews();
     // Idle, printing, or printing while "Ok to print" is off.
     void UpdateStatusIcon();
     // The "Ok to print" command: asks before a printing batch is stopped, then the print-next step.
@@ -150,6 +152,8 @@ private:
     void OnInitMenuPopup();
     void OnAbout();
     void OnOptions();
+    void OnSetupPrinter();
+    void OnColorManagement();
     // "Setup pac&ks ...": the pack editor on the window's collection; after OK the collection is
     // saved and OnPacksEdited tells the pages.
     void OnSetupPacks();

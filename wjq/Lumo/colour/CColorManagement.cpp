@@ -1,5 +1,7 @@
 #include "Lumo/colour/CColorManagement.h"
 
+#include "Lumo/colour/CColorManagementDlg.h"
+
 #include "platform/Registry.h"
 #include "platform/SingleLock.h"
 
@@ -105,4 +107,11 @@ void CColorManagement::Save(Registry& registry) const
     registry.WriteProfileString(kSection, QStringLiteral("BitmapSpaceIccFile"), settings->BitmapSpaceIccFile);
     for (const char* legacy : {"BitmapSpaceStdCustom", "BitmapSpaceIccLink", "BitmapSpaceIcmBlob"})
         registry.DeleteProfileValue(kSection, QString::fromLatin1(legacy));
+}
+
+bool CColorManagement::ShowDialog(QWidget* parent, std::function<void()> applied)
+{
+    CColorManagementDlg dialog(parent);
+    dialog.SetAppliedHook(std::move(applied));
+    return dialog.DoModal() == QDialog::Accepted;
 }

@@ -19,8 +19,10 @@
 #include "platform/CriticalSection.h"
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <memory>
 
+class QWidget;
 class Registry;
 
 class CColorManagement
@@ -60,6 +62,10 @@ public:
     // at shutdown; the registry reaches the disk when the application flushes it.
     void Save() const;
     void Save(Registry& registry) const;
+
+    // Runs the colour-management sheet over parent; true when it was closed with OK. applied runs
+    // after every apply that changed the settings (OK or Apply).
+    bool ShowDialog(QWidget* parent, std::function<void()> applied = {});
 
     // The registry's intent (the dialog's order) as ICC numbering and back; unknown values are
     // perceptual.

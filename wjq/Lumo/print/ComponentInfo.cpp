@@ -67,3 +67,13 @@ void ComponentInfo::SetIcmProfile(const CString& path, Registry& registry) const
     loaded.settings->SetOutputProfile(path);
     SaveComponentSettings(registry, GetPlugInSettingsSection(), loaded.plugIn.Get());
 }
+
+bool ComponentInfo::ShowProperties(QWidget* owner, Registry& registry) const
+{
+    const LoadedPlugIn loaded = LoadPlugIn(*this, registry);
+    if (!loaded.plugIn)
+        return false;
+    if (loaded.settings && loaded.settings->ShowProperties(owner) == S_OK)
+        SaveComponentSettings(registry, GetPlugInSettingsSection(), loaded.plugIn.Get());
+    return true;
+}

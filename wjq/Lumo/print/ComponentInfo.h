@@ -7,6 +7,8 @@
 #include "platform/Registry.h"
 #include "platform/WinTypes.h"
 
+class QWidget;
+
 struct ComponentInfo
 {
     bool valid = false;
@@ -25,6 +27,10 @@ struct ComponentInfo
     // Hands the plug-in a new output profile and saves its settings at once; nothing happens when
     // it cannot be made.
     void SetIcmProfile(const CString& path, Registry& registry = Registry::Global()) const;
+
+    // Shows the plug-in's properties over owner, its settings loaded first and saved at once when
+    // the operator accepts them. False when the plug-in cannot be made (nothing is shown then).
+    bool ShowProperties(QWidget* owner, Registry& registry = Registry::Global()) const;
 
     bool operator==(const ComponentInfo&) const = default;
 };
