@@ -1,6 +1,7 @@
 #include "Lumo/print/CIndexLineSetupDlg.h"
 
-#include "platform/MessageBox.h"
+#include "Lumo/controls/DDX_Text.h"
+#include "Lumo/controls/WholeNumberText.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -115,20 +115,12 @@ void CIndexLineSetupDlg::InsertCode(int item)
 
 bool CIndexLineSetupDlg::ReadNumber(QLineEdit* edit, int& value)
 {
-    // Blanks around a signed whole number and nothing else; a number past the int range is none.
-    static const QRegularExpression blanks(QStringLiteral("^[ \\t]+|[ \\t]+$"));
-    QString text = edit->text();
-    text.remove(blanks);
-    bool ok = false;
-    const int number = text.toInt(&ok, 10);
-    if (ok) {
-        value = number;
-        return true;
-    }
-    MessageBox::Show(QStringLiteral("Please enter an integer."), MB_OK | MB_ICONEXCLAMATION, QString(), this);
-    edit->setFocus();
-    edit->selectAll();
-    return false;
+    // Read as the dialogs' exchange reads a whole number.
+    int number = 0;
+    if (ScanWholeNumber(edit->text(), number) != WholeNumber::InRange)
+        return DDX_Fail(edit, QStringLiteral("Please enter an integer."));
+    value = number;
+    return true;
 }
 
 void CIndexLineSetupDlg::accept()
