@@ -103,7 +103,8 @@ CPageBitmapsDlg::CPageBitmapsDlg(CPageFilesDlg& owner, QWidget* parent) : CPageF
     m_resetCrop->setObjectName(QStringLiteral("1007"));
     m_resetCrop->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
     m_resetCrop->setToolTip(QStringLiteral("Reset scale and crop"));
-    auto* cropLabel = new QLabel(QStringLiteral("Scale && Crop (%)"), this);
+    // A label without a buddy shows its text as it stands, so the one ampersand is written once.
+    auto* cropLabel = new QLabel(QStringLiteral("Scale & Crop (%)"), this);
     CUpDownEdit* scale = NumberEdit(kScaleEdit, 15, 500, 100, this);
     CUpDownEdit* cropX = NumberEdit(kCropXEdit, -150, 150, 0, this);
     CUpDownEdit* cropY = NumberEdit(kCropYEdit, -150, 150, 0, this);
