@@ -29,16 +29,26 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
-// Counts what the pass hands on and lets go of it at once, as the main window would take it.
+// Counts what the pass hands on and keeps it, as the task's found queue does until the main
+// window takes it: the pages are let go of after the timing, not inside the pass.
 class CountingSink : public HotFolderScan::Sink
 {
 public:
-    void PushFoundPages(const SourcePages& found) override { pages += found.pages.size(); }
-    void PushFoundBatch(std::shared_ptr<CBatch>, const SourcePages& found) override { pages += found.pages.size(); }
+    void PushFoundPages(const SourcePages& found) override { Keep(found); }
+    void PushFoundBatch(std::shared_ptr<CBatch>, const SourcePages& found) override { Keep(found); }
     int pages = 0;
+
+private:
+    void Keep(const SourcePages& found)
+    {
+        pages += found.pages.size();
+        kept.push_back(found);
+    }
+    std::vector<SourcePages> kept;
 };
 
 // count files named by pattern with the given bytes, last written an hour ago, so the probe

@@ -3,8 +3,10 @@
 // stops in the middle of a pass are driven exactly and without sleeping.
 
 #include "Lumo/jobs/CBatch.h"
+#include "Lumo/jobs/CImageFileBitmap.h"
 #include "Lumo/jobs/CImageSource.h"
 #include "Lumo/jobs/CPage.h"
+#include "Lumo/jobs/CPageBitmap.h"
 #include "Lumo/jobs/HotFolderScan.h"
 #include "Lumo/jobs/HotFolderStates.h"
 #include "platform/FileProbe.h"
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -773,3 +776,36 @@ TEST_F(HotFolderScanTest, MissingFolderListsNothing)
 }
 
 } // namespace
+
+// The sort's own keys order pages exactly as comparing their sources does, for names that share
+// long beginnings, begin one another, differ only past the first dozen units or in case, and for
+// equal and different times, in every mode and direction.
+TEST(HotFolderSort, PagesFollowTheOrderOfTheirSources)
+{
+    const QStringList names = {"photo000000001.png", "photo000000002.png", "photo00000000.png", "photo0000000.png",
+                               "Photo000000001.PNG", "p.png",              "P",                 "pa",
+                               "photo000000001.png.jpg", "\u00e9t\u00e9.png", "ete.png", "photo000000010.png"};
+    QList<std::shared_ptr<CPage>> pages;
+    for (int i = 0; i < names.size(); ++i) {
+        auto source = std::make_shared<CImageSource>(QStringLiteral("/in/") + names[i]);
+        source->SetLastWrite(ULONGLONG(i % 3)); // ties broken by name
+        const auto image = std::make_shared<CImageFileBitmap>(source, names[i], 8, 8, 72, 72);
+        pages << std::make_shared<CPageBitmap>(image, CString());
+        pages << pages.last(); // a second page of the same source keeps its place beside the first
+    }
+    for (const int mode : {int(CImageSource::SortByName), int(CImageSource::SortByTime), 3}) {
+        for (const bool numeric : {false, true}) {
+            for (const bool reverse : {false, true}) {
+                QList<std::shared_ptr<CPage>> expected = pages;
+                std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+                    const auto sa = a->GetSource();
+                    const auto sb = b->GetSource();
+                    return sa != sb && CImageSource::CompareSources(*sa, *sb, mode, numeric, reverse) < 0;
+                });
+                QList<std::shared_ptr<CPage>> sorted = pages;
+                HotFolderScan::SortPages(sorted, mode, numeric, reverse);
+                EXPECT_EQ(sorted, expected) << mode << numeric << reverse;
+            }
+        }
+    }
+}

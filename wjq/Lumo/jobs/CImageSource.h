@@ -136,6 +136,8 @@ public:
 
     // Order of two sources for the sort modes above (any other mode: by name); reverse negates.
     static int CompareSources(const CImageSource& a, const CImageSource& b, int mode, bool numeric, bool reverse);
+    // The file name as the sort compares it (folded once).
+    const CString& GetNameKey() const { return m_nameKey; }
     // Compares the numbers that start at the first decimal digit of each name (no digit: 0):
     // -1, 0 or 1.
     static int CompareByNumber(const CString& a, const CString& b);

@@ -354,25 +354,78 @@ int HotFolderScan::BitmapCopies(const HotFolder& folder, const CString& name)
     return fromName > 0 ? fromName : folderCopies;
 }
 
+namespace
+{
+// What the sort compares of one page, looked up once: its source, time and name, with the name's
+// first code units held in the key itself, so that most comparisons read no memory beyond the keys.
+struct SortKey
+{
+    static constexpr int kHead = 12;
+
+    const CImageSource* source; // the page holds it while the sort runs
+    ULONGLONG lastWrite;
+    QStringView name;
+    int index;
+    int headLength;
+    char16_t head[kHead];
+
+    SortKey(const CImageSource* source, int index) : source(source), lastWrite(0), index(index), headLength(0)
+    {
+        if (!source)
+            return;
+        lastWrite = source->GetLastWrite();
+        name = source->GetNameKey();
+        headLength = int(std::min<qsizetype>(name.size(), kHead));
+        for (int i = 0; i < headLength; ++i)
+            head[i] = name[i].unicode();
+    }
+};
+
+// The order of the names code unit by code unit, the shorter first where one begins the other:
+// the order of comparing the whole names.
+int CompareNames(const SortKey& a, const SortKey& b)
+{
+    const int n = std::min(a.headLength, b.headLength);
+    for (int i = 0; i < n; ++i) {
+        if (a.head[i] != b.head[i])
+            return a.head[i] < b.head[i] ? -1 : 1;
+    }
+    if (a.headLength == a.name.size() || b.headLength == b.name.size())
+        return a.name.size() < b.name.size() ? -1 : (a.name.size() > b.name.size() ? 1 : 0);
+    return a.name.mid(n).compare(b.name.mid(n));
+}
+} // namespace
+
 void HotFolderScan::SortPages(QList<std::shared_ptr<CPage>>& pages, int mode, bool numeric, bool reverse)
 {
-    // Each page's source is looked up once, not twice per comparison.
-    std::vector<std::pair<std::shared_ptr<CImageSource>, std::shared_ptr<CPage>>> keyed;
-    keyed.reserve(size_t(pages.size()));
-    for (std::shared_ptr<CPage>& page : pages) {
-        std::shared_ptr<CImageSource> source = page->GetSource();
-        keyed.emplace_back(std::move(source), std::move(page));
-    }
-    const auto compare = [&](const auto& a, const auto& b) {
-        const CImageSource* sa = a.first.get();
-        const CImageSource* sb = b.first.get();
-        if (!sa || !sb || sa == sb)
-            return false;
-        return CImageSource::CompareSources(*sa, *sb, mode, numeric, reverse) < 0;
-    };
-    std::stable_sort(keyed.begin(), keyed.end(), compare);
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(pages.size()));
     for (int i = 0; i < pages.size(); ++i)
-        pages[i] = std::move(keyed[size_t(i)].second);
+        keys.emplace_back(pages[i]->GetSource().get(), i);
+    // By time with names breaking ties, or by name alone, the keys decide as CompareSources
+    // would; a numeric sort by name asks it.
+    const bool byTime = mode == CImageSource::SortByTime;
+    const bool byKey = !(mode == CImageSource::SortByName && numeric);
+    const auto compare = [&](const SortKey& a, const SortKey& b) {
+        if (!a.source || !b.source || a.source == b.source)
+            return false;
+        if (!byKey)
+            return CImageSource::CompareSources(*a.source, *b.source, mode, numeric, reverse) < 0;
+        int result = 0;
+        if (byTime)
+            result = a.lastWrite < b.lastWrite ? -1 : (a.lastWrite > b.lastWrite ? 1 : 0);
+        if (result == 0)
+            result = CompareNames(a, b);
+        return reverse ? result > 0 : result < 0;
+    };
+    std::stable_sort(keys.begin(), keys.end(), compare);
+    // Moved, not copied: no count of a shared page changes on the way.
+    std::vector<std::shared_ptr<CPage>> taken;
+    taken.reserve(keys.size());
+    for (std::shared_ptr<CPage>& page : pages)
+        taken.push_back(std::move(page));
+    for (int i = 0; i < pages.size(); ++i)
+        pages[i] = std::move(taken[size_t(keys[size_t(i)].index)]);
 }
 
 SourcePages HotFolderScan::CollectPages(HotFolderState& state, int mode, bool numeric, bool reverse)

@@ -41,9 +41,19 @@ bool HotFolderState::HasPending() const
 
 QList<std::shared_ptr<CPage>> HotFolderState::TakePending()
 {
+    int count = 0;
+    for (const auto& [name, file] : m_files)
+        count += file.pending.pages.size();
     QList<std::shared_ptr<CPage>> pages;
+    pages.reserve(count);
     for (auto& [name, file] : m_files) {
-        pages.append(file.pending.pages);
+        if (file.pending.IsEmpty())
+            continue;
+        // Handed over, not shared: the entry lets go of its pages as they move.
+        for (std::shared_ptr<CPage>& page : file.pending.pages) {
+            pages.append(std::shared_ptr<CPage>());
+            pages.last().swap(page);
+        }
         file.pending = SourcePages();
     }
     return pages;
