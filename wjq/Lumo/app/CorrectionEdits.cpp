@@ -10,7 +10,7 @@
 
 namespace
 {
-struct EditSpec
+struct CorrectionField
 {
     int id;
     const char* label;
@@ -18,7 +18,7 @@ struct EditSpec
     int maximum;
 };
 
-constexpr EditSpec kEdits[] = {
+constexpr CorrectionField kEdits[] = {
     {CorrectionEdits::IDC_BRIGHTNESS, "Brightness", Corrections::BalanceMin, Corrections::BalanceMax},
     {CorrectionEdits::IDC_CONTRAST, "Contrast", Corrections::ContrastMin, Corrections::ContrastMax},
     {CorrectionEdits::IDC_RED, "Red", Corrections::BalanceMin, Corrections::BalanceMax},
@@ -32,12 +32,12 @@ CorrectionEdits::CorrectionEdits(QWidget* parent) : QWidget(parent)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 5; ++i) {
-        const EditSpec& spec = kEdits[i];
-        auto* edit = new CUpDownEdit(spec.minimum, spec.maximum, 1, this);
-        edit->setObjectName(QString::number(spec.id));
+        const CorrectionField& field = kEdits[i];
+        auto* edit = new CUpDownEdit(field.minimum, field.maximum, 1, this);
+        edit->setObjectName(QString::number(field.id));
         edit->setText(QStringLiteral("0"));
         edit->setMaximumWidth(48);
-        auto* label = new QLabel(QString::fromLatin1(spec.label), this);
+        auto* label = new QLabel(QString::fromLatin1(field.label), this);
         layout->addWidget(label, i, 0);
         layout->addWidget(edit, i, 1);
         m_edits[i] = edit;

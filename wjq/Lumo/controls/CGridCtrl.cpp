@@ -1617,8 +1617,8 @@ const QFont& CGridCtrl::FontFor(const LOGFONT& font)
 {
     if (font == m_logFont)
         return m_font;
-    for (const auto& [spec, made] : m_fontCache)
-        if (spec == font)
+    for (const auto& [cached, made] : m_fontCache)
+        if (cached == font)
             return made;
     if (m_fontCache.size() >= 32)
         m_fontCache.clear();
@@ -1637,10 +1637,10 @@ QSize CGridCtrl::MeasureCell(int row, int column)
     const CGridCell* cell = GetCell(row, column);
     if (!cell)
         return QSize();
-    LOGFONT spec = cell->font;
+    LOGFONT logFont = cell->font;
     if (row < m_fixedRows || column < m_fixedColumns)
-        spec.weight = FW_SEMIBOLD;
-    const QFontMetrics metrics(FontFor(spec));
+        logFont.weight = FW_SEMIBOLD;
+    const QFontMetrics metrics(FontFor(logFont));
     const QSize text = metrics.size(Qt::TextSingleLine, cell->text);
     int width = std::max(text.width(), m_checkBox.width()) + 2 * m_margin;
     int height = std::max(text.height(), m_checkBox.height()) + 2 * m_margin;

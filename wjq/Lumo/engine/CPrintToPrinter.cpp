@@ -171,13 +171,9 @@ bool CPrintToPrinter::RenderPage(const std::shared_ptr<CPage>& page)
     case 0:
         return RenderPlain(*page);
     case 1: {
-        int dpiX = 0, dpiY = 0;
-        if (!m_context || !m_context->GetResolution(dpiX, dpiY)) {
-            SetLastErrorText(m_context ? m_context->GetErrorText() : CString());
-            return false;
-        }
         float size[2];
-        page->GetPrintSize(size, dpiX, dpiY);
+        if (!PagePrintSize(*page, size))
+            return false;
         const CutMarks marks = page->GetCutMarks();
         return PrintGroups(*page, marks.vertical, marks.MakeCutLines(3, size[0], size[1]));
     }
@@ -188,15 +184,28 @@ bool CPrintToPrinter::RenderPage(const std::shared_ptr<CPage>& page)
     }
 }
 
-bool CPrintToPrinter::PrintGroups(CPage& page, bool directionFlag, const QList<CutLine>& lines)
+bool CPrintToPrinter::ContextResolution(int& dpiX, int& dpiY)
+{
+    if (m_context && m_context->GetResolution(dpiX, dpiY))
+        return true;
+    SetLastErrorText(m_context ? m_context->GetErrorText() : CString());
+    return false;
+}
+
+bool CPrintToPrinter::PagePrintSize(CPage& page, float size[2])
 {
     int dpiX = 0, dpiY = 0;
-    if (!m_context || !m_context->GetResolution(dpiX, dpiY)) {
-        SetLastErrorText(m_context ? m_context->GetErrorText() : CString());
+    if (!ContextResolution(dpiX, dpiY))
         return false;
-    }
-    float size[2];
     page.GetPrintSize(size, dpiX, dpiY);
+    return true;
+}
+
+bool CPrintToPrinter::PrintGroups(CPage& page, bool directionFlag, const QList<CutLine>& lines)
+{
+    float size[2];
+    if (!PagePrintSize(page, size))
+        return false;
     const int code = lines.size() == 1 ? 0 : directionFlag ? 1 : 2;
     if (!m_context->FixDimension(size[0], size[1], code)) {
         SetLastErrorText(m_context->GetErrorText());
@@ -235,13 +244,9 @@ bool CPrintToPrinter::PrintPlain(CPage& page)
 {
     if (m_mode == 1)
         return PrintSpoolData(page, -1);
-    int dpiX = 0, dpiY = 0;
-    if (!m_context || !m_context->GetResolution(dpiX, dpiY)) {
-        SetLastErrorText(m_context ? m_context->GetErrorText() : CString());
-        return false;
-    }
     float size[2];
-    page.GetPrintSize(size, dpiX, dpiY);
+    if (!PagePrintSize(page, size))
+        return false;
     m_context->FixDimension(size[0], size[1], 0);
     if (!m_context->SelectPaper(page.IsScript(), page.GetAlignment(), size[0], size[1], page.GetCopies(), CutList())) {
         SetLastErrorText(m_context->GetErrorText());
@@ -260,10 +265,8 @@ bool CPrintToPrinter::PrintItem(CPage& page, int item, const CutLine& line, cons
     if (m_mode == 1)
         return PrintSpoolData(page, item);
     int dpiX = 0, dpiY = 0;
-    if (!m_context || !m_context->GetResolution(dpiX, dpiY)) {
-        SetLastErrorText(m_context ? m_context->GetErrorText() : CString());
+    if (!ContextResolution(dpiX, dpiY))
         return false;
-    }
     const float width = static_cast<float>(line.width);
     const float height = static_cast<float>(line.height);
     PrinterDC* dc = m_context->SelectPaper(page.IsScript(), page.GetAlignment(), width, height,

@@ -53,6 +53,11 @@ protected:
 private:
     bool SetMode(int mode);
     bool PrintGroups(CPage& page, bool directionFlag, const QList<CutLine>& lines);
+    // The paper context's resolution; false, with the context's error as the last error, when
+    // there is no context or it has none.
+    bool ContextResolution(int& dpiX, int& dpiY);
+    // The page's print size (inches) at the paper context's resolution; false as ContextResolution.
+    bool PagePrintSize(CPage& page, float size[2]);
     bool DrawSheet(CPage& page, int item, const CutLine* line);
     bool PrintSpoolData(CPage& page, int part);
     bool PrintPassThrough(CPage& page, int part);
